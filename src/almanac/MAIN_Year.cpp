@@ -1,0 +1,113 @@
+// Year selection and the year set-up.
+
+#include "MAIN.h"
+
+#include "platform/DateFormats.h"
+
+#include <QPlainTextEdit>
+
+namespace {
+
+constexpr int FirstListYear = 1901;
+constexpr int LastListYear = 2031;
+
+void Reissue(platform::TADOQuery* query, const QString& statement) {
+    query->Close();
+    query->SQL.clear();
+    query->ClearParams();
+    query->SQL << statement;
+}
+
+} // namespace
+
+void TfrmMain::FormShow(QObject*) {
+    ADOConnection1->Close();
+    ADOConnection1->Open();
+
+    move(x(), 0);
+    move(0, y());
+
+    // Filling the list must not change its edit field: that shows the year
+    // set up below, or the layout's text when the set-up cannot begin.
+    const QString shownText = ComboBox1->Text();
+    ComboBox1->clear();
+    for (int year = FirstListYear; year <= LastListYear; ++year)
+        ComboBox1->addItem(QString::number(year) + "年");
+    ComboBox1->SetText(shownText);
+
+    NowTime = platform::Now();
+
+    // The current almanac year begins on the Major Cold day of January.
+    const int X = platform::YearOf(NowTime);
+    Reissue(ADOgongli,
+            "select zhongqiday from calendar where nian = :nian and jieqimonth = :month");
+    ADOgongli->SetParam(":nian", X);
+    ADOgongli->SetParam(":month", 1);
+    ADOgongli->Open();
+    const int d = ADOgongli->FieldByName("zhongqiday").AsInteger();
+    const TDateTime majorCold = platform::StrToDate(QString("%1-1-%2").arg(X).arg(d));
+    const int Y = NowTime < majorCold ? X - 1 : X;
+
+    ComboBox1->SetText(QString::number(Y) + "年");
+    ShowYear(Y);
+}
+
+void TfrmMain::ComboBox1CloseUp(QObject*) {
+    const int index = ComboBox1->ItemIndex();
+    QString text = index >= 0 ? ComboBox1->itemText(index) : QString();
+    const int mark = text.indexOf("年");
+    if (mark >= 0)
+        text.remove(mark, 1);
+    ShowYear(platform::StrToInt(text));
+}
+
+void TfrmMain::ShowYear(int Year) {
+    NowTime = platform::Now();
+
+    YearGanZhi(Year, NianGan, NianZhi);
+
+    memyear->clear();
+    memyear->appendPlainText(QString::number(Year) + NianGan + NianZhi + "年");
+
+    UpdateGongliRows(Year);
+
+    ResetColumnTitles();
+    MarkCurrentSteps();
+
+    Reissue(ADOQuery1, "select 岁运 from yun where 属性 = '客运' and 年干 = :gan");
+    ADOQuery1->SetParam(":gan", NianGan);
+    ADOQuery1->Open();
+    SuiYun = ADOQuery1->FieldByName("岁运").AsString();
+    memyear->appendPlainText("岁运:" + SuiYun);
+
+    Reissue(ADOQuery1, "select 气三, 终气 from qi where 属性 = '客气' and 年支 = :zhi");
+    ADOQuery1->SetParam(":zhi", NianZhi);
+    ADOQuery1->Open();
+    SiTian = ADOQuery1->FieldByName("气三").AsString();
+    memyear->appendPlainText("司天:" + SiTian);
+    ZaiQuan = ADOQuery1->FieldByName("终气").AsString();
+    memyear->appendPlainText("在泉:" + ZaiQuan);
+    memyear->moveCursor(QTextCursor::Start); // the year's own line stays in view
+
+    // Unions remove rows that two conditions select.
+    Reissue(ADOQuery1, "select * from ("
+                       "select * from yun where 属性 = '公历' "
+                       "union select * from yun where 属性 = '交司' "
+                       "union select * from yun where 年干 = :gan "
+                       "union select * from yun where 属性 = '分析'"
+                       ") as t order by t.[order]");
+    ADOQuery1->SetParam(":gan", NianGan);
+    ADOQuery1->Open();
+
+    Reissue(ADOQuery2, "select * from ("
+                       "select * from Qi where 属性 = '公历' "
+                       "union select * from Qi where 属性 = '交司' "
+                       "union select * from Qi where 属性 = '司天在泉' "
+                       "union select * from Qi where 属性 = '主气' "
+                       "union select * from Qi where 属性 = '客气' and 年支 = :zhi1 "
+                       "union select * from Qi where 属性 = '分析' and 年支 = :zhi2"
+                       ") as t order by t.[order]");
+    ADOQuery2->SetParam(":zhi1", NianZhi);
+    ADOQuery2->SetParam(":zhi2", NianZhi);
+    ADOQuery2->Open();
+}

@@ -1,0 +1,86 @@
+#include "ComboBox.h"
+
+#include "Errors.h"
+
+#include <QAbstractItemView>
+#include <QEvent>
+#include <QLineEdit>
+
+namespace platform {
+
+TComboBox::TComboBox(QWidget* parent) : QComboBox(parent) {
+    setEditable(true);
+    // The edit field is free text that the program never reads: it must
+    // neither grow the list nor pick an entry by itself.
+    setInsertPolicy(QComboBox::NoInsert);
+    setCompleter(nullptr);
+    setDuplicatesEnabled(true); // Return on a typed entry's text selects nothing
+    // Nor does finishing the edit (Return or leaving the field): the toolkit
+    // would select the entry that the typed text names.
+    disconnect(lineEdit(), &QLineEdit::editingFinished, this, nullptr);
+    // A click or Return on an entry updates the selection only after the
+    // list has hidden; the close-up waits for it.
+    connect(this, &QComboBox::activated, this, [this] { FireCloseUp(); });
+}
+
+void TComboBox::SetItemIndex(int index) {
+    setCurrentIndex(index >= 0 && index < count() ? index : -1);
+}
+
+void TComboBox::SetText(const QString& text) {
+    // Leaving an entry selected would make the next close-up use it.
+    if (currentIndex() != -1)
+        setCurrentIndex(-1); // also empties the edit field
+    setEditText(text);
+}
+
+void TComboBox::showPopup() {
+    // Dropping down selects the entry that the edit field shows, so closing
+    // the list without a click keeps (or sets up again) that entry.
+    const QString shown = Text();
+    const int match = findText(shown, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (match >= 0) {
+        setCurrentIndex(match);
+    } else if (currentIndex() != -1) {
+        setCurrentIndex(-1);
+        setEditText(shown);
+    }
+    // Hiding is watched on the view: a click outside closes the popup
+    // without hidePopup().
+    view()->installEventFilter(this);
+    FireCloseUp(); // a close-up still waiting belongs to the last showing
+    QComboBox::showPopup();
+}
+
+void TComboBox::hidePopup() {
+    const bool wasShown = view()->isVisible();
+    QComboBox::hidePopup();
+    if (wasShown && !view()->isVisible())
+        CloseUpPending();
+}
+
+bool TComboBox::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == view() && event->type() == QEvent::Hide)
+        CloseUpPending();
+    return QComboBox::eventFilter(watched, event);
+}
+
+// The list has closed; the selection may still change (a picked entry is
+// applied after the hiding). The close-up runs when it is applied, or from
+// the event loop when nothing is picked.
+void TComboBox::CloseUpPending() {
+    if (closeUpPending_)
+        return;
+    closeUpPending_ = true;
+    QMetaObject::invokeMethod(this, &TComboBox::FireCloseUp, Qt::QueuedConnection);
+}
+
+void TComboBox::FireCloseUp() {
+    if (!closeUpPending_)
+        return;
+    closeUpPending_ = false;
+    if (OnCloseUp)
+        Guard([this] { OnCloseUp(this); });
+}
+
+} // namespace platform

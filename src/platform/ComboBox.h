@@ -1,0 +1,39 @@
+#pragma once
+// A drop-down combo box with an edit field whose close-up is an event.
+
+#include <QComboBox>
+#include <functional>
+
+namespace platform {
+
+class TComboBox : public QComboBox {
+    Q_OBJECT
+public:
+    explicit TComboBox(QWidget* parent = nullptr);
+
+    // The selected entry, -1 for none.
+    int ItemIndex() const { return currentIndex(); }
+    void SetItemIndex(int index);
+    // The edit field's text.
+    QString Text() const { return currentText(); }
+    // Sets the edit field without selecting an entry.
+    void SetText(const QString& text);
+
+    // Raised each time the drop-down list closes, whether or not the
+    // selection changed.
+    std::function<void(QObject*)> OnCloseUp;
+
+    void showPopup() override;
+    void hidePopup() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CloseUpPending();
+    void FireCloseUp();
+
+    bool closeUpPending_ = false;
+};
+
+} // namespace platform

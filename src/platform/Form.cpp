@@ -1,0 +1,30 @@
+#include "Form.h"
+
+#include "Errors.h"
+
+#include <QShowEvent>
+
+namespace platform {
+
+// Always a window of its own, even when given an owner.
+TForm::TForm(QWidget* parent) : QWidget(parent, Qt::Window) {}
+
+void TForm::Show() {
+    show();
+    // Raising or activating a minimised window restores it on most window
+    // managers; a minimised window is left as the user put it.
+    if (!isMinimized()) {
+        raise();
+        activateWindow();
+    }
+}
+
+void TForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Spontaneous show events come from the window system (a restore from
+    // the taskbar); OnShow belongs to the window becoming visible.
+    if (!event->spontaneous() && OnShow)
+        Guard([this] { OnShow(this); });
+}
+
+} // namespace platform

@@ -1,0 +1,17 @@
+#pragma once
+// Whole text files in the system's 8-bit code page (GBK / GB18030).
+
+#include <QString>
+
+namespace platform {
+
+// Reads a file by its name (relative names against the working directory).
+// CR LF, a lone LF and a lone CR each end a line and all come back as "\n".
+// Throws EFOpenError "Cannot open file \"<full path>\". <reason>", the reason
+// being the system's text (strerror).
+QString LoadTextFile(const QString& fileName);
+// Decodes and encodes the 8-bit code page.
+QString DecodeCodePage(const QByteArray& bytes);
+QByteArray EncodeCodePage(const QString& text);
+
+} // namespace platform

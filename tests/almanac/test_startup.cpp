@@ -1,0 +1,164 @@
+// Start-up: the seven windows, the database connection, and what a user
+// sees when the database file is missing or incomplete.
+
+#include "AlmanacFixture.h"
+#include "UntMSG.h"
+#include "UntQiAnalyz.h"
+#include "UntYear.h"
+#include "Untabout.h"
+#include "UntcellQi.h"
+#include "UntcellYun.h"
+#include "platform/DateFormats.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QtTest>
+#include <memory>
+
+using fixture::At;
+
+class TestStartup : public QObject {
+    Q_OBJECT
+    std::unique_ptr<testsupport::ScratchWorkingDir> dir;
+    std::unique_ptr<testsupport::BoxWatcher> boxes;
+
+private slots:
+    void initTestCase() { platform::FixDateFormats(); }
+    void init() {
+        dir = std::make_unique<testsupport::ScratchWorkingDir>();
+        boxes = std::make_unique<testsupport::BoxWatcher>();
+    }
+    void cleanup() {
+        boxes.reset();
+        dir.reset();
+    }
+
+    void normalStart() {
+        fixture::WriteDatabase();
+        fixture::StartedProgram program(At(2024, 3, 1));
+        QVERIFY2(boxes->Boxes().empty(), qPrintable(boxes->Texts().join(" | ")));
+
+        const QList<QPair<QWidget*, QString>> windows{{frmMain, "ORVEN(TARVON)V4.1    "},
+                                                      {frmMSG, "显示文本窗口"},
+                                                      {frmYear, "全年运气分析"},
+                                                      {frmcellYun, "五运当前单元格的分析"},
+                                                      {frmcellQi, "六气当前单元格的分析"},
+                                                      {AboutBox, "About"},
+                                                      {frmQiAnalyz, "六气分析的当前单元格的分析"}};
+        for (const auto& [window, caption] : windows) {
+            QVERIFY(window);
+            QVERIFY(window->windowTitle().startsWith(caption));
+            QCOMPARE(window->isVisible(), window == frmMain);
+        }
+        QCOMPARE(frmMain->pos(), QPoint(0, 0));
+        QVERIFY(frmMain->ADOConnection1->Connected());
+    }
+
+    void mainWindowLayout() {
+        fixture::WriteDatabase();
+        fixture::StartedProgram program(At(2024, 3, 1));
+        const struct {
+            QWidget* control;
+            QRect geometry;
+        } places[] = {
+            {frmMain->memyear, {24, 8, 185, 73}},       {frmMain->ComboBox1, {280, 40, 217, 21}},
+            {frmMain->SpeedButton1, {32, 88, 333, 22}}, {frmMain->SpeedButton2, {32, 120, 333, 22}},
+            {frmMain->Button3, {380, 82, 102, 25}},     {frmMain->Button4, {380, 112, 102, 25}},
+            {frmMain->Button5, {380, 141, 102, 25}},    {frmMain->Button1, {505, 80, 66, 25}},
+            {frmMain->Button6, {576, 80, 73, 25}},      {frmMain->Button7, {504, 112, 129, 25}},
+            {frmMain->Button2, {504, 144, 129, 25}},    {frmMain->DBGrid1, {24, 176, 649, 145}},
+            {frmMain->DBGrid2, {24, 352, 649, 168}},
+        };
+        for (const auto& place : places)
+            QCOMPARE(place.control->geometry(), place.geometry);
+        QCOMPARE(frmMain->Label3->text(),
+                 QString("请选择五运六气年(大寒为分界)") + QString(16, ' '));
+        QCOMPARE(frmMain->Label1->text(), QString("五运:") + QString(7, ' '));
+        QCOMPARE(frmMain->Label2->text(), QString("六气:") + QString(6, ' '));
+        QCOMPARE(frmMain->SpeedButton1->text(), QString("全年运气分析"));
+        QCOMPARE(frmMain->SpeedButton2->text(), QString("当前单元格的分析"));
+        QCOMPARE(frmMain->SpeedButton1->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(frmMain->SpeedButton2->focusPolicy(), Qt::NoFocus);
+
+        // Persistent columns in their order and widths.
+        const QList<QPair<QString, int>> yun{{"属性", 40}, {"年干", 30}, {"岁运", 70},
+                                             {"初运", 80}, {"二运", 80}, {"三运", 80},
+                                             {"四运", 80}, {"终运", 140}};
+        const QList<QPair<QString, int>> qi{{"属性", 60}, {"年支", 30}, {"岁气", 60},
+                                            {"初气", 60}, {"气二", 60}, {"气三", 60},
+                                            {"气四", 60}, {"气五", 60}, {"终气", 150}};
+        for (const auto& [grid, columns] :
+             {qMakePair(frmMain->DBGrid1, yun), qMakePair(frmMain->DBGrid2, qi)}) {
+            QCOMPARE(int(grid->Columns().size()), columns.size());
+            for (int i = 0; i < columns.size(); ++i) {
+                QCOMPARE(grid->Columns()[i]->FieldName, columns[i].first);
+                QCOMPARE(grid->horizontalHeader()->sectionSize(i), columns[i].second);
+            }
+        }
+
+        // Tab order: the summary first, then the grids, the list and the
+        // push buttons; the speed buttons never take the focus.
+        const QList<QWidget*> order{frmMain->memyear,   frmMain->DBGrid1, frmMain->DBGrid2,
+                                    frmMain->ComboBox1, frmMain->Button1, frmMain->Button2,
+                                    frmMain->Button3,   frmMain->Button4, frmMain->Button5,
+                                    frmMain->Button6,   frmMain->Button7};
+        QList<QWidget*> chain;
+        QWidget* widget = frmMain->memyear;
+        for (int step = 0; step < 200 && chain.size() < order.size(); ++step) {
+            for (QWidget* control : order)
+                if ((widget == control || control->isAncestorOf(widget)) &&
+                    widget->focusPolicy() & Qt::TabFocus && !chain.contains(control))
+                    chain << control;
+            widget = widget->nextInFocusChain();
+        }
+        QCOMPARE(chain, order);
+    }
+
+    void databaseFileAbsent() {
+        // ORVEN.mdb only beside nothing: the working directory holds no file.
+        platform::SetClock([] { return At(2024, 3, 1); });
+        CreateForms();
+        QCOMPARE(boxes->Boxes().size(), size_t(3));
+        frmMain->show();
+        QCOMPARE(boxes->Boxes().size(), size_t(4));
+        for (const testsupport::SeenBox& box : boxes->Boxes()) {
+            QVERIFY2(box.text.contains("ORVEN.mdb"), qPrintable(box.text));
+            QCOMPARE(box.icon, QMessageBox::Critical);
+        }
+        QVERIFY(!QFile::exists("ORVEN.mdb")); // never created
+        QVERIFY(frmMain->isVisible());
+        QCOMPARE(frmMain->pos(), QPoint(212, 135));
+        QCOMPARE(frmMain->ComboBox1->count(), 0);
+        QCOMPARE(frmMain->ComboBox1->Text(), QString("ComboBox1"));
+        QVERIFY(frmMain->memyear->toPlainText().isEmpty());
+        QCOMPARE(fixture::Titles(frmMain->DBGrid1).value(3), QString("初运"));
+        QCOMPARE(frmMain->DBGrid1->model()->rowCount(), 0);
+        DestroyForms();
+        platform::SetClock({});
+    }
+
+    void qiTableMissing() {
+        fixture::WriteDatabase({}, "DROP TABLE qi;");
+        platform::SetClock([] { return At(2024, 3, 1); });
+        CreateForms();
+        QCOMPARE(boxes->Boxes().size(), size_t(1));
+        QVERIFY(boxes->Texts().value(0).contains("qi", Qt::CaseInsensitive));
+        frmMain->show();
+        // The set-up stops at its first statement on the qi table; the
+        // movement cells written before it are undone with it.
+        QCOMPARE(boxes->Boxes().size(), size_t(2));
+        QCOMPARE(frmMain->ComboBox1->count(), 131);
+        QCOMPARE(fixture::SummaryLines(), QStringList({"2024甲辰年"}));
+        QCOMPARE(fixture::GongliCells("yun").value(0), QString(""));
+        DestroyForms();
+        platform::SetClock({});
+    }
+};
+
+QTEST_MAIN(TestStartup)
+#include "test_startup.moc"

@@ -1,0 +1,115 @@
+#include "TestSupport.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+#include <cstdio>
+#include <cstdlib>
+
+namespace testsupport {
+
+QString SchemaSql() {
+    QFile file(qEnvironmentVariable("ORVEN_SOURCE_DIR") + "/data/schema.sql");
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "cannot read data/schema.sql (ORVEN_SOURCE_DIR unset?)\n");
+        std::abort();
+    }
+    return QString::fromUtf8(file.readAll());
+}
+
+static QStringList SplitStatements(const QString& sql) {
+    QStringList statements;
+    QString current;
+    bool inQuote = false;
+    for (const QString& rawLine : sql.split('\n')) {
+        QString line = rawLine;
+        if (!inQuote && line.trimmed().startsWith("--"))
+            continue;
+        for (QChar c : line)
+            if (c == '\'')
+                inQuote = !inQuote;
+        current += line + '\n';
+        if (!inQuote && line.trimmed().endsWith(';')) {
+            statements << current.trimmed();
+            current.clear();
+        }
+    }
+    if (!current.trimmed().isEmpty())
+        statements << current.trimmed();
+    return statements;
+}
+
+void RunSqlScript(const QString& databaseFile, const QString& sql) {
+    const QString name = "fixture-" + QUuid::createUuid().toString();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
+        db.setDatabaseName(databaseFile);
+        if (!db.open()) {
+            std::fprintf(stderr, "fixture: %s\n", qPrintable(db.lastError().text()));
+            std::abort();
+        }
+        for (const QString& statement : SplitStatements(sql)) {
+            QSqlQuery query(db);
+            if (!query.exec(statement)) {
+                std::fprintf(stderr, "fixture: %s\nin: %s\n", qPrintable(query.lastError().text()),
+                             qPrintable(statement));
+                std::abort();
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+QString MakeFixtureDatabase(const QString& dir, const QString& extraSql) {
+    const QString file = QDir(dir).filePath("ORVEN.mdb");
+    QFile::remove(file);
+    RunSqlScript(file, SchemaSql() + "\n" + extraSql);
+    return file;
+}
+
+ScratchWorkingDir::ScratchWorkingDir() : previous_(QDir::currentPath()) {
+    QDir::setCurrent(dir_.path());
+}
+
+ScratchWorkingDir::~ScratchWorkingDir() {
+    QDir::setCurrent(previous_);
+}
+
+BoxWatcher::BoxWatcher() {
+    timer_.setInterval(20);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
+    timer_.start();
+}
+
+BoxWatcher::~BoxWatcher() {
+    timer_.stop();
+}
+
+void BoxWatcher::Poll() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(widget);
+        if (!box || !box->isVisible() || box->property("testsupport-seen").toBool())
+            continue;
+        box->setProperty("testsupport-seen", true);
+        boxes_.push_back({box->windowTitle(), box->text(), box->icon()});
+        QAbstractButton* ok = box->button(QMessageBox::Ok);
+        if (ok)
+            ok->click();
+        else
+            box->reject();
+    }
+}
+
+QStringList BoxWatcher::Texts() const {
+    QStringList texts;
+    for (const SeenBox& box : boxes_)
+        texts << box.text;
+    return texts;
+}
+
+} // namespace testsupport
