@@ -8,8 +8,8 @@
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPaintEngine>
+#include <QPainter>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QSignalBlocker>
@@ -240,9 +240,8 @@ void TDBGrid::SetDataSource(TDataSource* source) {
             model_->selectedColumn = column;
             FollowRecord();
         });
-        model_->recordMoved = connect(query, &TADOQuery::RecordMoved, this, [this](int) {
-            FollowRecord();
-        });
+        model_->recordMoved =
+            connect(query, &TADOQuery::RecordMoved, this, [this](int) { FollowRecord(); });
     }
     Rebuild();
 }
@@ -254,7 +253,9 @@ TColumn* TDBGrid::ColumnByField(const QString& fieldName) const {
     return nullptr;
 }
 
-void TDBGrid::RefreshTitles() { model_->TitlesChanged(); }
+void TDBGrid::RefreshTitles() {
+    model_->TitlesChanged();
+}
 
 TColumn* TDBGrid::SelectedColumn() const {
     const int column = model_->selectedColumn;
@@ -284,8 +285,7 @@ void TDBGrid::FollowRecord() {
         selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect);
 }
 
-void TDBGrid::PaintCell(QPainter* painter, const QRect& rect, int row, int column,
-                        bool selected) {
+void TDBGrid::PaintCell(QPainter* painter, const QRect& rect, int row, int column, bool selected) {
     TADOQuery* query = model_->query;
     if (!query || !query->Active() || column < 0 || column >= static_cast<int>(columns_.size()))
         return;
@@ -344,8 +344,7 @@ void TDBGrid::DrawFocusRect(QPainter* painter, const QRect& rect) {
     QPen pen(Canvas.FontColor, 1, Qt::DotLine);
     // Inverting the dots keeps the frame visible on any cell colour, as the
     // platform's focus rectangle does.
-    if (painter->paintEngine() &&
-        painter->paintEngine()->hasFeature(QPaintEngine::RasterOpModes)) {
+    if (painter->paintEngine() && painter->paintEngine()->hasFeature(QPaintEngine::RasterOpModes)) {
         pen.setColor(Qt::white);
         painter->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
     }

@@ -25,7 +25,8 @@ public:
 // A persistent column: the field it shows, its width and its run-time title.
 class TColumn {
 public:
-    TColumn(QString fieldName, int width) : FieldName(std::move(fieldName)), Width(width), Title(FieldName) {}
+    TColumn(QString fieldName, int width)
+        : FieldName(std::move(fieldName)), Width(width), Title(FieldName) {}
     QString FieldName;
     int Width;
     QString Title; // shows the field name until set

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Starts the real program under a private Xvfb display and uses it as a
-# person would. Usage: run_e2e.sh <scenario> <orven> <xclose> <data dir> <out dir>
+# person would. Usage: run_e2e.sh <scenario> <orven> <xclose> <data dir> <out dir> <Qt plugin dir>
 set -euo pipefail
-scenario=$1 orven=$2 xclose=$3 data=$4 out=$5
+scenario=$1 orven=$2 xclose=$3 data=$4 out=$5 plugins=$6
 mkdir -p "$out"
 work=$(mktemp -d)
 xvfb_pid="" app_pid=""
@@ -26,6 +26,17 @@ mkdir "$work/run"
 cp "$data"/*.txt "$work/run/"
 [ "$scenario" = database_missing ] || cp "$data/ORVEN.mdb" "$work/run/"
 cd "$work/run"
+
+if [ "$scenario" = driver_missing ]; then
+    # A copy of the program whose Qt finds every plugin but the SQL drivers.
+    mkdir -p "$work/bin" "$work/plugins"
+    cp "$orven" "$work/bin/orven"
+    for kind in platforms platforminputcontexts xcbglintegrations imageformats; do
+        [ -d "$plugins/$kind" ] && ln -s "$plugins/$kind" "$work/plugins/$kind"
+    done
+    printf '[Paths]\nPlugins=%s\n' "$work/plugins" >"$work/bin/qt.conf"
+    orven="$work/bin/orven"
+fi
 
 "$orven" >"$work/log" 2>&1 &
 app_pid=$!
@@ -92,6 +103,20 @@ database_missing)
     import -window root "$out/$scenario-main.png"
     "$xclose" "$main"
     wait_for_exit
+    ;;
+driver_missing)
+    # Without the data-access layer the start-up ends with the fatal box and
+    # exit code 1, before any window of the program shows.
+    box=$(find_window '^Application Error$')
+    [ -n "$box" ] || fail "no fatal error box"
+    [ -z "$(xdotool search --onlyvisible --name '^ORVEN' 2>/dev/null)" ] || fail "a window showed"
+    import -window root "$out/$scenario-box.png"
+    xdotool windowfocus --sync "$box" key Return
+    for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+    code=0
+    wait "$app_pid" || code=$?
+    app_pid=""
+    [ "$code" -eq 1 ] || fail "exit code $code, not 1"
     ;;
 *) fail "unknown scenario $scenario" ;;
 esac

@@ -63,7 +63,9 @@ void TestComboBox::init() {
     combo_->setFocus();
 }
 
-void TestComboBox::cleanup() { window_.reset(); }
+void TestComboBox::cleanup() {
+    window_.reset();
+}
 
 void TestComboBox::Fill() {
     const QString shown = combo_->Text();
@@ -143,15 +145,24 @@ void TestComboBox::closeUpOncePerClose_data() {
     QTest::addColumn<QString>("how");
     QTest::addColumn<int>("index"); // ItemIndex at the close-up
     QTest::addColumn<QString>("text");
-    QTest::newRow("click on another entry") << "2022年" << "click3" << 3 << "2023年";
-    QTest::newRow("click on the shown entry") << "2022年" << "click2" << 2 << "2022年";
-    QTest::newRow("click when nothing matched") << "1999年" << "click3" << 3 << "2023年";
-    QTest::newRow("escape on a matching text") << "2022年" << "escape" << 2 << "2022年";
-    QTest::newRow("escape, nothing matches") << "1999年" << "escape" << -1 << "1999年";
-    QTest::newRow("escape on the layout's text") << "ComboBox1" << "escape" << -1 << "ComboBox1";
-    QTest::newRow("down and return") << "2022年" << "return" << 3 << "2023年";
-    QTest::newRow("closed by the toolkit") << "2021年" << "hide" << 1 << "2021年";
-    QTest::newRow("hidePopup") << "1999年" << "hidePopup" << -1 << "1999年";
+    QTest::newRow("click on another entry") << "2022年"
+                                            << "click3" << 3 << "2023年";
+    QTest::newRow("click on the shown entry") << "2022年"
+                                              << "click2" << 2 << "2022年";
+    QTest::newRow("click when nothing matched") << "1999年"
+                                                << "click3" << 3 << "2023年";
+    QTest::newRow("escape on a matching text") << "2022年"
+                                               << "escape" << 2 << "2022年";
+    QTest::newRow("escape, nothing matches") << "1999年"
+                                             << "escape" << -1 << "1999年";
+    QTest::newRow("escape on the layout's text") << "ComboBox1"
+                                                 << "escape" << -1 << "ComboBox1";
+    QTest::newRow("down and return") << "2022年"
+                                     << "return" << 3 << "2023年";
+    QTest::newRow("closed by the toolkit") << "2021年"
+                                           << "hide" << 1 << "2021年";
+    QTest::newRow("hidePopup") << "1999年"
+                               << "hidePopup" << -1 << "1999年";
 }
 
 void TestComboBox::closeUpOncePerClose() {
@@ -205,7 +216,9 @@ void TestComboBox::closeUpOncePerClose() {
 void TestComboBox::failingCloseUpShowsOneBox() {
     testsupport::BoxWatcher boxes;
     Fill();
-    combo_->OnCloseUp = [](QObject*) { throw platform::EConvertError("'' is not a valid integer value"); };
+    combo_->OnCloseUp = [](QObject*) {
+        throw platform::EConvertError("'' is not a valid integer value");
+    };
     Drop();
     QTest::keyClick(combo_->view(), Qt::Key_Escape);
     QTRY_COMPARE(boxes.Texts(), QStringList{"'' is not a valid integer value."});

@@ -24,7 +24,8 @@ namespace {
 
 const QString kConnection = QStringLiteral(
     "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=ORVEN.mdb;Persist Security Info=False");
-const QString kSpec = QStringLiteral("属性:40;年干:30;岁运:70;初运:80;二运:80;三运:80;四运:80;终运:140");
+const QString kSpec =
+    QStringLiteral("属性:40;年干:30;岁运:70;初运:80;二运:80;三运:80;四运:80;终运:140");
 
 const QString kRows = QStringLiteral(R"(
 INSERT INTO yun VALUES ('公历', NULL, NULL, '2024-01-20', '2024-04-01', '2024-06-12', '2024-08-23', '2024-11-02', 1);
@@ -201,7 +202,7 @@ void TestDBGrid::titlesFollowColumnsWhenDragged() {
 void TestDBGrid::mouseAndKeysMoveRecordAndRaiseCellClick_data() {
     QTest::addColumn<QString>("gesture");
     QTest::addColumn<int>("clicks");
-    QTest::addColumn<int>("recNo");   // after the gesture (starts at 0)
+    QTest::addColumn<int>("recNo");     // after the gesture (starts at 0)
     QTest::addColumn<QString>("field"); // selected column afterwards
     QTest::newRow("left click on a cell") << "left" << 1 << 2 << "三运";
     QTest::newRow("right click") << "right" << 0 << 2 << "三运";
@@ -388,8 +389,8 @@ void TestDBGrid::drawingBorrowsTheRowQuietly() {
         }
     };
     std::vector<Seen> seen;
-    grid_->OnDrawColumnCell = [&](QObject* sender, const QRect& rect, int dataCol,
-                                  TColumn* column, platform::TGridDrawState state) {
+    grid_->OnDrawColumnCell = [&](QObject* sender, const QRect& rect, int dataCol, TColumn* column,
+                                  platform::TGridDrawState state) {
         QCOMPARE(sender, static_cast<QObject*>(grid_));
         QVERIFY(rect.isValid());
         QVERIFY(grid_->Canvas.Painter);
@@ -482,8 +483,7 @@ void TestDBGrid::failingHandlersShowOneBox() {
     // A drawing handler that fails on every cell: one box for the painting.
     boxes.Clear();
     int calls = 0;
-    grid_->OnDrawColumnCell = [&](QObject*, const QRect&, int, TColumn*,
-                                  platform::TGridDrawState) {
+    grid_->OnDrawColumnCell = [&](QObject*, const QRect&, int, TColumn*, platform::TGridDrawState) {
         if (++calls <= 32)
             throw platform::Exception("draw failed");
     };
@@ -497,8 +497,9 @@ void TestDBGrid::failingHandlersShowOneBox() {
 
 void TestDBGrid::closedQueryShowsNothingAndClicksAreSafe() {
     int draws = 0;
-    grid_->OnDrawColumnCell = [&](QObject*, const QRect&, int, TColumn*,
-                                  platform::TGridDrawState) { ++draws; };
+    grid_->OnDrawColumnCell = [&](QObject*, const QRect&, int, TColumn*, platform::TGridDrawState) {
+        ++draws;
+    };
     query_->Close();
     QCOMPARE(grid_->model()->rowCount(), 0);
     QCOMPARE(grid_->model()->columnCount(), 8); // the titles stay
