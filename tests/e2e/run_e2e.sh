@@ -89,16 +89,16 @@ database_missing)
     # The connection and both grid queries at creation, then the first
     # showing's reconnect: four error boxes, one after the other.
     for n in 1 2 3 4; do
-        box=$(find_window '^Orven$')
+        box=$(find_window '^orven$')
         [ -n "$box" ] || fail "error box $n did not appear"
         [ "$n" -eq 1 ] && import -window root "$out/$scenario-box.png"
         xdotool windowfocus --sync "$box" key Return
-        for _ in $(seq 50); do xdotool search --onlyvisible --name '^Orven$' >/dev/null 2>&1 || break; sleep 0.1; done
+        for _ in $(seq 50); do xdotool search --onlyvisible --name '^orven$' >/dev/null 2>&1 || break; sleep 0.1; done
     done
     main=$(find_window '^ORVEN\(TARVON\)V4\.1')
     [ -n "$main" ] || fail "no main window after the error boxes"
     [ "$(position_of "$main")" = "212,135" ] || fail "main window at $(position_of "$main")"
-    [ -z "$(xdotool search --onlyvisible --name '^Orven$' 2>/dev/null)" ] || fail "a fifth box"
+    [ -z "$(xdotool search --onlyvisible --name '^orven$' 2>/dev/null)" ] || fail "a fifth box"
     [ ! -e ORVEN.mdb ] || fail "the program created ORVEN.mdb"
     import -window root "$out/$scenario-main.png"
     "$xclose" "$main"
