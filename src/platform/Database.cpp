@@ -229,12 +229,8 @@ QString TField::AsString() const {
     return value_.toString();
 }
 
-int TField::AsInteger() const {
-    if (IsNull())
-        return 0;
-    switch (value_.typeId()) {
-    case QMetaType::Bool:
-        return value_.toBool() ? 1 : 0;
+static bool IsIntegerType(int typeId) {
+    switch (typeId) {
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::Long:
@@ -242,13 +238,26 @@ int TField::AsInteger() const {
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
     case QMetaType::Short:
-    case QMetaType::UShort: {
+    case QMetaType::UShort:
+        return true;
+    default:
+        return false;
+    }
+}
+
+int TField::AsInteger() const {
+    if (IsNull())
+        return 0;
+    if (IsIntegerType(value_.typeId())) {
         bool ok = false;
         const qlonglong v = value_.toLongLong(&ok);
         if (!ok || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
             ThrowNotInteger(AsString());
         return static_cast<int>(v);
     }
+    switch (value_.typeId()) {
+    case QMetaType::Bool:
+        return value_.toBool() ? 1 : 0;
     case QMetaType::Double:
     case QMetaType::Float: {
         // As a float field does: rounded (half to even).
@@ -272,18 +281,11 @@ int TField::AsInteger() const {
 bool TField::AsBoolean() const {
     if (IsNull())
         return false;
+    if (IsIntegerType(value_.typeId()))
+        return value_.toLongLong() != 0;
     switch (value_.typeId()) {
     case QMetaType::Bool:
         return value_.toBool();
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return value_.toLongLong() != 0;
     case QMetaType::Double:
     case QMetaType::Float:
         return value_.toDouble() != 0.0;

@@ -129,6 +129,13 @@ inline QStringList SummaryLines() {
     return frmMain->memyear->toPlainText().split('\n');
 }
 
+// What each window test function runs in: a scratch working directory, and
+// a watcher that records and dismisses every message box.
+struct TestScope {
+    testsupport::ScratchWorkingDir dir;
+    testsupport::BoxWatcher boxes;
+};
+
 // The program started as the entry starts it, with the clock at a moment.
 class StartedProgram {
 public:

@@ -24,24 +24,17 @@ using fixture::At;
 
 class TestStartup : public QObject {
     Q_OBJECT
-    std::unique_ptr<testsupport::ScratchWorkingDir> dir;
-    std::unique_ptr<testsupport::BoxWatcher> boxes;
+    std::unique_ptr<fixture::TestScope> scope;
 
 private slots:
     void initTestCase() { platform::FixDateFormats(); }
-    void init() {
-        dir = std::make_unique<testsupport::ScratchWorkingDir>();
-        boxes = std::make_unique<testsupport::BoxWatcher>();
-    }
-    void cleanup() {
-        boxes.reset();
-        dir.reset();
-    }
+    void init() { scope = std::make_unique<fixture::TestScope>(); }
+    void cleanup() { scope.reset(); }
 
     void normalStart() {
         fixture::WriteDatabase();
         fixture::StartedProgram program(At(2024, 3, 1));
-        QVERIFY2(boxes->Boxes().empty(), qPrintable(boxes->Texts().join(" | ")));
+        QVERIFY2(scope->boxes.Boxes().empty(), qPrintable(scope->boxes.Texts().join(" | ")));
 
         const QList<QPair<QWidget*, QString>> windows{{frmMain, "ORVEN(TARVON)V4.1    "},
                                                       {frmMSG, "显示文本窗口"},
@@ -123,10 +116,10 @@ private slots:
         // ORVEN.mdb only beside nothing: the working directory holds no file.
         platform::SetClock([] { return At(2024, 3, 1); });
         CreateForms();
-        QCOMPARE(boxes->Boxes().size(), size_t(3));
+        QCOMPARE(scope->boxes.Boxes().size(), size_t(3));
         frmMain->show();
-        QCOMPARE(boxes->Boxes().size(), size_t(4));
-        for (const testsupport::SeenBox& box : boxes->Boxes()) {
+        QCOMPARE(scope->boxes.Boxes().size(), size_t(4));
+        for (const testsupport::SeenBox& box : scope->boxes.Boxes()) {
             QVERIFY2(box.text.contains("ORVEN.mdb"), qPrintable(box.text));
             QCOMPARE(box.icon, QMessageBox::Critical);
         }
@@ -146,12 +139,12 @@ private slots:
         fixture::WriteDatabase({}, "DROP TABLE qi;");
         platform::SetClock([] { return At(2024, 3, 1); });
         CreateForms();
-        QCOMPARE(boxes->Boxes().size(), size_t(1));
-        QVERIFY(boxes->Texts().value(0).contains("qi", Qt::CaseInsensitive));
+        QCOMPARE(scope->boxes.Boxes().size(), size_t(1));
+        QVERIFY(scope->boxes.Texts().value(0).contains("qi", Qt::CaseInsensitive));
         frmMain->show();
         // The set-up stops at its first statement on the qi table; the
         // movement cells written before it are undone with it.
-        QCOMPARE(boxes->Boxes().size(), size_t(2));
+        QCOMPARE(scope->boxes.Boxes().size(), size_t(2));
         QCOMPARE(frmMain->ComboBox1->count(), 131);
         QCOMPARE(fixture::SummaryLines(), QStringList({"2024甲辰年"}));
         QCOMPARE(fixture::GongliCells("yun").value(0), QString(""));

@@ -33,19 +33,14 @@ QString UpdateFailure(int year) {
 
 class TestSteps : public QObject {
     Q_OBJECT
-    std::unique_ptr<testsupport::ScratchWorkingDir> dir;
-    std::unique_ptr<testsupport::BoxWatcher> boxes;
+    std::unique_ptr<fixture::TestScope> scope;
 
 private slots:
     void initTestCase() { platform::FixDateFormats(); }
-    void init() {
-        dir = std::make_unique<testsupport::ScratchWorkingDir>();
-        boxes = std::make_unique<testsupport::BoxWatcher>();
-    }
+    void init() { scope = std::make_unique<fixture::TestScope>(); }
     void cleanup() {
-        QVERIFY2(boxes->Boxes().empty(), qPrintable(boxes->Texts().join(" | ")));
-        boxes.reset();
-        dir.reset();
+        QVERIFY2(scope->boxes.Boxes().empty(), qPrintable(scope->boxes.Texts().join(" | ")));
+        scope.reset();
     }
 
     void workedExample() {

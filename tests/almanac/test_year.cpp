@@ -34,19 +34,12 @@ QStringList GridColumn(platform::TDBGrid* grid, const QString& field) {
 
 class TestYear : public QObject {
     Q_OBJECT
-    std::unique_ptr<testsupport::ScratchWorkingDir> dir;
-    std::unique_ptr<testsupport::BoxWatcher> boxes;
+    std::unique_ptr<fixture::TestScope> scope;
 
 private slots:
     void initTestCase() { platform::FixDateFormats(); }
-    void init() {
-        dir = std::make_unique<testsupport::ScratchWorkingDir>();
-        boxes = std::make_unique<testsupport::BoxWatcher>();
-    }
-    void cleanup() {
-        boxes.reset();
-        dir.reset();
-    }
+    void init() { scope = std::make_unique<fixture::TestScope>(); }
+    void cleanup() { scope.reset(); }
 
     void startsOnTheCurrentAlmanacYear_data() {
         QTest::addColumn<double>("now");
@@ -71,7 +64,7 @@ private slots:
         QFETCH(QString, qiMark);
         fixture::WriteDatabase();
         fixture::StartedProgram program(now);
-        QVERIFY(boxes->Boxes().empty());
+        QVERIFY(scope->boxes.Boxes().empty());
         QCOMPARE(frmMain->ComboBox1->Text(), summary[0].left(4) + "年");
         QCOMPARE(frmMain->ComboBox1->ItemIndex(), -1);
         QCOMPARE(SummaryLines(), summary);
@@ -114,7 +107,7 @@ private slots:
         fixture::WriteDatabase();
         fixture::StartedProgram program(At(2024, 3, 1));
         ChooseEntry(EntryOf(2023));
-        QVERIFY(boxes->Boxes().empty());
+        QVERIFY(scope->boxes.Boxes().empty());
         QCOMPARE(SummaryLines(),
                  QStringList({"2023癸卯年", "岁运:少徵(火)", "司天:阳明燥金", "在泉:少阴君火"}));
         QCOMPARE(GongliCells("yun").value(0), QString("2023-01-20"));
@@ -145,7 +138,7 @@ private slots:
         frmMain->ComboBox1->showPopup();
         frmMain->ComboBox1->hidePopup();
         QCoreApplication::processEvents();
-        QCOMPARE(boxes->Texts(), QStringList({"'' is not a valid integer value."}));
+        QCOMPARE(scope->boxes.Texts(), QStringList({"'' is not a valid integer value."}));
         QCOMPARE(SummaryLines(), summary);
         QCOMPARE(GongliCells("yun"), cells);
         QCOMPARE(NianGan, gan);
@@ -156,7 +149,7 @@ private slots:
         fixture::WriteDatabase({}, "DELETE FROM yun WHERE 属性 = '客运' AND 年干 = '甲';\n"
                                    "DELETE FROM qi WHERE 属性 = '客气' AND 年支 = '辰';");
         fixture::StartedProgram program(At(2024, 3, 1));
-        QVERIFY(boxes->Boxes().empty());
+        QVERIFY(scope->boxes.Boxes().empty());
         QCOMPARE(SummaryLines(), QStringList({"2024甲辰年", "岁运:", "司天:", "在泉:"}));
         QVERIFY(SuiYun.isEmpty() && SiTian.isEmpty() && ZaiQuan.isEmpty());
     }
@@ -164,7 +157,7 @@ private slots:
     void clockYearWithoutJanuaryRow() {
         fixture::WriteDatabase();
         fixture::StartedProgram program(At(2026, 3, 1));
-        QCOMPARE(boxes->Texts(), QStringList({"'2026-1-0' is not a valid date."}));
+        QCOMPARE(scope->boxes.Texts(), QStringList({"'2026-1-0' is not a valid date."}));
         QVERIFY(frmMain->isVisible());
         QCOMPARE(frmMain->ComboBox1->count(), 131);
         QCOMPARE(frmMain->ComboBox1->Text(), QString("ComboBox1"));
@@ -183,9 +176,9 @@ private slots:
         days.missing << qMakePair(2023, 8);
         fixture::WriteDatabase(days);
         fixture::StartedProgram program(At(2024, 5, 1));
-        boxes->Clear();
+        scope->boxes.Clear();
         ChooseEntry(EntryOf(2023));
-        QCOMPARE(boxes->Texts(), QStringList({"'2023-8-0' is not a valid date."}));
+        QCOMPARE(scope->boxes.Texts(), QStringList({"'2023-8-0' is not a valid date."}));
         QCOMPARE(SummaryLines(), QStringList({"2023癸卯年"}));
         QCOMPARE(NianGan + NianZhi, QString("癸卯"));
         QCOMPARE(SuiYun, QString("太宫(土)"));

@@ -610,9 +610,11 @@ const QStringList kYunColumns = {"属性", "年干", "岁运", "初运", "二运
 const QStringList kQiColumns = {"属性", "年支", "岁气", "初气", "气二",
                                 "气三", "气四", "气五", "终气", "order"};
 
-QVariantList YunRow(const QString& kind, const QString& stem, const QString& suiYun,
-                    const QStringList& cells, int order) {
-    QVariantList row{kind, stem, suiYun};
+// A row of either doctrine table: kind, stem or branch, the year field,
+// the step cells and the row's place.
+QVariantList DoctrineRow(const QString& kind, const QString& key, const QString& yearField,
+                         const QStringList& cells, int order) {
+    QVariantList row{kind, key, yearField};
     for (const QString& c : cells) {
         row << c;
     }
@@ -620,14 +622,14 @@ QVariantList YunRow(const QString& kind, const QString& stem, const QString& sui
     return row;
 }
 
+QVariantList YunRow(const QString& kind, const QString& stem, const QString& suiYun,
+                    const QStringList& cells, int order) {
+    return DoctrineRow(kind, stem, suiYun, cells, order);
+}
+
 QVariantList QiRow(const QString& kind, const QString& branch, const QString& suiQi,
                    const QStringList& cells, int order) {
-    QVariantList row{kind, branch, suiQi};
-    for (const QString& c : cells) {
-        row << c;
-    }
-    row << order;
-    return row;
+    return DoctrineRow(kind, branch, suiQi, cells, order);
 }
 
 QStringList Cells(const std::array<Movement, 5>& steps) {
