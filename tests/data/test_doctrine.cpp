@@ -227,9 +227,9 @@ private slots:
         QTest::newRow("fire guest on metal")
             << q(Qi::YangMing) << q(Qi::ShaoYang) << QString("主金客火,不相得,顺");
         QTest::newRow("minister in sovereign's place")
-            << q(Qi::ShaoYin) << q(Qi::ShaoYang) << QString("主火客火,君位臣,顺");
+            << q(Qi::ShaoYin) << q(Qi::ShaoYang) << QString("主火客火,臣位君,逆");
         QTest::newRow("sovereign in minister's place")
-            << q(Qi::ShaoYang) << q(Qi::ShaoYin) << QString("主火客火,臣位君,逆");
+            << q(Qi::ShaoYang) << q(Qi::ShaoYin) << QString("主火客火,君位臣,顺");
     }
 
     void hostGuestJudgement() {
@@ -243,7 +243,7 @@ private slots:
     // the minister's place.
     void analysisRowOfZi() {
         QCOMPARE(RowCells(QiTable(), "分析", "子").join(' '),
-                 QString("主木客水,相得,顺 主火客木,相得,顺 主火客火,臣位君,逆 "
+                 QString("主木客水,相得,顺 主火客木,相得,顺 主火客火,君位臣,顺 "
                          "主土客土,相得,顺 主金客火,不相得,顺 主水客金,相得,顺"));
     }
 

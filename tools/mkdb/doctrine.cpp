@@ -253,9 +253,11 @@ HostGuest JudgeHostGuest(Qi host, Qi guest) {
         return {true, true, "同气"};
     }
     if (h == g) {
-        // The two fires: 君位臣则顺, 臣位君则逆.
-        return host == Qi::ShaoYin ? HostGuest{true, true, "君位臣"}
-                                   : HostGuest{true, false, "臣位君"};
+        // The two fires: 君位臣则顺, 臣位君则逆. The sovereign fire as guest
+        // on the minister fire's step is 君位臣; the minister fire as guest
+        // on the sovereign's step is 臣位君.
+        return guest == Qi::ShaoYin ? HostGuest{true, true, "君位臣"}
+                                    : HostGuest{true, false, "臣位君"};
     }
     if (Generates(g, h)) {
         return {true, true, "客生主"};
@@ -498,10 +500,10 @@ QString HostGuestSentence(Qi host, Qi guest) {
         return "客主同气,相得而和";
     }
     if (j.relation == "君位臣") {
-        return "相火加于君火之位,君位臣则顺,病远害微";
+        return "君火加于相火之位,君位臣则顺,病远害微";
     }
     if (j.relation == "臣位君") {
-        return "君火加于相火之位,臣位君则逆,病近害速";
+        return "相火加于君火之位,臣位君则逆,病近害速";
     }
     if (j.relation == "客生主") {
         return "客" + g + "生主" + h + ",相得,顺";
