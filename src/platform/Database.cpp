@@ -196,22 +196,29 @@ void TADOConnection::Open() {
     }
 }
 
+static void RunTransactionStatement(const QSqlDatabase& db, const QString& statement) {
+    QSqlQuery query(db);
+    if (!query.exec(statement))
+        throw EDatabaseError(query.lastError().text());
+}
+
 void TADOConnection::BeginTrans() {
     Open();
-    QSqlDatabase db = Database();
-    if (!db.transaction())
-        throw EDatabaseError(db.lastError().text());
+    // Takes the write lock at once: a transaction that only reads first and
+    // upgrades later fails at once ("database is locked") when a second copy
+    // of the program is writing, instead of waiting out the busy time-out.
+    RunTransactionStatement(Database(), QStringLiteral("BEGIN IMMEDIATE"));
 }
 
 void TADOConnection::CommitTrans() {
-    QSqlDatabase db = Database();
-    if (!db.commit())
-        throw EDatabaseError(db.lastError().text());
+    RunTransactionStatement(Database(), QStringLiteral("COMMIT"));
 }
 
 void TADOConnection::RollbackTrans() noexcept {
-    if (Connected())
-        Database().rollback();
+    if (!Connected())
+        return;
+    QSqlQuery query(Database());
+    query.exec(QStringLiteral("ROLLBACK"));
 }
 
 void TADOConnection::Close() {

@@ -29,7 +29,12 @@ class TestStartup : public QObject {
 private slots:
     void initTestCase() { platform::FixDateFormats(); }
     void init() { scope = std::make_unique<fixture::TestScope>(); }
-    void cleanup() { scope.reset(); }
+    // A box that a test does not expect fails it; tests that expect boxes
+    // check and clear them.
+    void cleanup() {
+        QVERIFY2(scope->boxes.Boxes().empty(), qPrintable(scope->boxes.Texts().join(" | ")));
+        scope.reset();
+    }
 
     void normalStart() {
         fixture::WriteDatabase();
@@ -133,6 +138,7 @@ private slots:
         QCOMPARE(frmMain->DBGrid1->model()->rowCount(), 0);
         DestroyForms();
         platform::SetClock({});
+        scope->boxes.Clear();
     }
 
     void qiTableMissing() {
@@ -150,6 +156,7 @@ private slots:
         QCOMPARE(fixture::GongliCells("yun").value(0), QString(""));
         DestroyForms();
         platform::SetClock({});
+        scope->boxes.Clear();
     }
 };
 

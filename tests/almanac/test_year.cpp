@@ -39,7 +39,12 @@ class TestYear : public QObject {
 private slots:
     void initTestCase() { platform::FixDateFormats(); }
     void init() { scope = std::make_unique<fixture::TestScope>(); }
-    void cleanup() { scope.reset(); }
+    // A box that a test does not expect fails it; tests that expect boxes
+    // check and clear them.
+    void cleanup() {
+        QVERIFY2(scope->boxes.Boxes().empty(), qPrintable(scope->boxes.Texts().join(" | ")));
+        scope.reset();
+    }
 
     void startsOnTheCurrentAlmanacYear_data() {
         QTest::addColumn<double>("now");
@@ -143,6 +148,7 @@ private slots:
         QCOMPARE(GongliCells("yun"), cells);
         QCOMPARE(NianGan, gan);
         QCOMPARE(frmMain->ADOQuery1->RecordCount(), rows);
+        scope->boxes.Clear();
     }
 
     void missingSummaryRowsLeaveTheLabels() {
@@ -167,6 +173,7 @@ private slots:
         // Picking a year then works as usual.
         ChooseEntry(EntryOf(2024));
         QCOMPARE(SummaryLines().value(0), QString("2024甲辰年"));
+        scope->boxes.Clear();
     }
 
     // A set-up that stops in the step calendar has replaced the stem and
@@ -184,6 +191,7 @@ private slots:
         QCOMPARE(SuiYun, QString("太宫(土)"));
         QCOMPARE(frmMain->DBGrid1->ColumnByField("二运")->Title, QString("二运(现在)"));
         QCOMPARE(GongliCells("yun").value(0), QString("2024-01-20"));
+        scope->boxes.Clear();
     }
 };
 

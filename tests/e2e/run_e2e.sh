@@ -93,7 +93,11 @@ database_missing)
         [ -n "$box" ] || fail "error box $n did not appear"
         [ "$n" -eq 1 ] && import -window root "$out/$scenario-box.png"
         xdotool windowfocus --sync "$box" key Return
-        for _ in $(seq 50); do xdotool search --onlyvisible --name '^orven$' >/dev/null 2>&1 || break; sleep 0.1; done
+        # The next box may open at once: wait for this one to go first.
+        for _ in $(seq 50); do
+            xdotool search --onlyvisible --name '^orven$' 2>/dev/null | grep -qx "$box" || break
+            sleep 0.1
+        done
     done
     main=$(find_window '^ORVEN\(TARVON\)V4\.1')
     [ -n "$main" ] || fail "no main window after the error boxes"

@@ -7,9 +7,14 @@
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 using platform::EConvertError;
 using platform::EDatabaseError;
@@ -82,6 +87,8 @@ private slots:
     void fieldConversions();
     void rowNavigationAndGridValues();
     void queryOutlivingItsConnection();
+    void transactionsCommitAndRollBack();
+    void transactionWaitsForASecondWriter();
 
 private:
     std::unique_ptr<testsupport::ScratchWorkingDir> dir_;
@@ -484,6 +491,59 @@ void TestDatabase::queryOutlivingItsConnection() {
     QCOMPARE(query_->FieldByName(QStringLiteral("胜")).AsString(), QStringLiteral("风"));
     QCOMPARE(Thrown<EDatabaseError>([&] { query_->Open(); }),
              QStringLiteral("ADOtemp: Missing Connection or ConnectionString"));
+}
+
+void TestDatabase::transactionsCommitAndRollBack() {
+    connection_->BeginTrans();
+    Exec(QStringLiteral("UPDATE yun SET 初运 = 'kept' WHERE 属性 = '公历'"));
+    connection_->CommitTrans();
+    connection_->BeginTrans();
+    Exec(QStringLiteral("UPDATE yun SET 初运 = 'undone' WHERE 属性 = '公历'"));
+    connection_->RollbackTrans();
+    Run(QStringLiteral("SELECT 初运 FROM yun WHERE 属性 = '公历'"));
+    QCOMPARE(query_->FieldByName(QStringLiteral("初运")).AsString(), QStringLiteral("kept"));
+}
+
+// A second copy of the program writing at the same moment makes the
+// transaction wait for it, not fail.
+void TestDatabase::transactionWaitsForASecondWriter() {
+    const QString file = QDir::current().filePath(QStringLiteral("ORVEN.mdb"));
+    std::atomic<bool> holding{false};
+    std::thread otherCopy([&] {
+        {
+            QSqlDatabase db =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other-copy"));
+            db.setDatabaseName(file);
+            db.open();
+            QSqlQuery query(db);
+            query.exec(QStringLiteral("BEGIN IMMEDIATE"));
+            query.exec(QStringLiteral("UPDATE yun SET 二运 = 'other' WHERE 属性 = '公历'"));
+            holding = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            query.exec(QStringLiteral("COMMIT"));
+            query.finish();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("other-copy"));
+    });
+    while (!holding)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    QString failure;
+    try {
+        connection_->BeginTrans();
+        // A read before the first update, as the step calendar does.
+        Run(QStringLiteral("SELECT count(*) AS n FROM calendar"));
+        Exec(QStringLiteral("UPDATE yun SET 初运 = 'mine' WHERE 属性 = '公历'"));
+        connection_->CommitTrans();
+    } catch (const platform::Exception& e) {
+        failure = e.Message();
+        connection_->RollbackTrans();
+    }
+    otherCopy.join();
+    QCOMPARE(failure, QString());
+    Run(QStringLiteral("SELECT 初运, 二运 FROM yun WHERE 属性 = '公历'"));
+    QCOMPARE(query_->FieldByName(QStringLiteral("初运")).AsString(), QStringLiteral("mine"));
+    QCOMPARE(query_->FieldByName(QStringLiteral("二运")).AsString(), QStringLiteral("other"));
 }
 
 QTEST_GUILESS_MAIN(TestDatabase)
