@@ -3,6 +3,7 @@
 #include "platform/Errors.h"
 #include "ui_MAIN.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QCoreApplication>
 
@@ -82,13 +83,50 @@ TfrmMain::TfrmMain(QWidget* parent)
     DBGrid1->SetDataSource(DataSource1);
     DBGrid2->SetDataSource(DataSource2);
 
-    OnShow = [this](QObject* sender) { FormShow(sender); };
-    ComboBox1->OnCloseUp = [this](QObject* sender) { ComboBox1CloseUp(sender); };
+    BindEvents();
 
     ConnectDatabase();
 }
 
 TfrmMain::~TfrmMain() = default;
+
+// The stored layout's event bindings. Every handler runs inside the guard
+// that shows a failure in the error box.
+void TfrmMain::BindEvents() {
+    using platform::TColumn;
+    using platform::TGridDrawState;
+    OnShow = [this](QObject* sender) { FormShow(sender); };
+    ComboBox1->OnCloseUp = [this](QObject* sender) { ComboBox1CloseUp(sender); };
+
+    DBGrid1->OnDrawColumnCell = [this](QObject* sender, const QRect& rect, int dataCol,
+                                       TColumn* column, TGridDrawState state) {
+        DBGrid1DrawColumnCell(sender, rect, dataCol, column, state);
+    };
+    DBGrid2->OnDrawColumnCell = [this](QObject* sender, const QRect& rect, int dataCol,
+                                       TColumn* column, TGridDrawState state) {
+        DBGrid2DrawColumnCell(sender, rect, dataCol, column, state);
+    };
+    DBGrid1->OnCellClick = [this](TColumn* column) { DBGrid1CellClick(column); };
+    DBGrid2->OnCellClick = [this](TColumn* column) { DBGrid2CellClick(column); };
+    DBGrid1->OnExit = [this](QObject* sender) { DBGrid1Exit(sender); };
+    DBGrid2->OnExit = [this](QObject* sender) { DBGrid2Exit(sender); };
+    DBGrid1->OnDblClick = [this](QObject* sender) { DBGrid1DblClick(sender); };
+    DBGrid2->OnDblClick = [this](QObject* sender) { DBGrid2DblClick(sender); };
+
+    auto bindClick = [this](QAbstractButton* button, void (TfrmMain::*handler)(QObject*)) {
+        connect(button, &QAbstractButton::clicked, this,
+                [this, button, handler] { platform::Guard([&] { (this->*handler)(button); }); });
+    };
+    bindClick(SpeedButton1, &TfrmMain::SpeedButton1Click);
+    bindClick(SpeedButton2, &TfrmMain::SpeedButton2Click);
+    bindClick(Button1, &TfrmMain::Button1Click);
+    bindClick(Button2, &TfrmMain::Button2Click);
+    bindClick(Button3, &TfrmMain::Button3Click);
+    bindClick(Button4, &TfrmMain::Button4Click);
+    bindClick(Button5, &TfrmMain::Button5Click);
+    bindClick(Button6, &TfrmMain::Button6Click);
+    bindClick(Button7, &TfrmMain::Button7Click);
+}
 
 // Once every component exists: connect, then open both grid queries on
 // their stored statements. Each failure gets its own box; creation goes on.

@@ -8,6 +8,8 @@
 #include "platform/DateTime.h"
 #include "platform/Form.h"
 
+#include <QColor>
+#include <QRect>
 #include <QString>
 #include <memory>
 
@@ -64,6 +66,31 @@ public:
     void FormShow(QObject* Sender);
     void ComboBox1CloseUp(QObject* Sender);
 
+    // The grids: element colours and the current cell.
+    void DBGrid1DrawColumnCell(QObject* Sender, const QRect& Rect, int DataCol,
+                               platform::TColumn* Column, platform::TGridDrawState State);
+    void DBGrid2DrawColumnCell(QObject* Sender, const QRect& Rect, int DataCol,
+                               platform::TColumn* Column, platform::TGridDrawState State);
+    void DBGrid1CellClick(platform::TColumn* Column);
+    void DBGrid2CellClick(platform::TColumn* Column);
+    void DBGrid1Exit(QObject* Sender);
+    void DBGrid2Exit(QObject* Sender);
+    void DBGrid1DblClick(QObject* Sender);
+    void DBGrid2DblClick(QObject* Sender);
+
+    // The whole-year analysis and the analysis of the current cell.
+    void SpeedButton1Click(QObject* Sender);
+    void SpeedButton2Click(QObject* Sender);
+
+    // The reference documents and the about window.
+    void Button1Click(QObject* Sender);
+    void Button2Click(QObject* Sender);
+    void Button3Click(QObject* Sender);
+    void Button4Click(QObject* Sender);
+    void Button5Click(QObject* Sender);
+    void Button6Click(QObject* Sender);
+    void Button7Click(QObject* Sender);
+
     // The year set-up and its steps.
     void ShowYear(int Year);
     void UpdateGongliRows(int Y);
@@ -74,6 +101,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void BindEvents();
     void ConnectDatabase();
 
     std::unique_ptr<Ui::TfrmMain> ui;
@@ -86,6 +114,11 @@ void GanName(int index, QString& name);
 void ZhiName(int index, QString& name);
 void YearGanZhi(int year, QString& gan, QString& zhi);
 void DayGan(TDateTime day, QString& gan);
+
+// Painted step cells and their element colours.
+bool IsYunCell(const QString& rowKind, const QString& fieldName);
+bool IsQiCell(const QString& rowKind, const QString& fieldName);
+QColor ElementColor(const QString& cellText);
 
 // The almanac state, overwritten by each year set-up.
 extern TDateTime NowTime;

@@ -1,11 +1,39 @@
 #include "UntMSG.h"
 
+#include "platform/Errors.h"
 #include "ui_UntMSG.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QShowEvent>
+#include <QStyle>
 
 TfrmMSG* frmMSG = nullptr;
 
 TfrmMSG::TfrmMSG(QWidget* parent) : platform::TForm(parent), ui(std::make_unique<Ui::TfrmMSG>()) {
     ui->setupUi(this);
+    Panel1 = ui->Panel1;
+    Button1 = ui->Button1;
+    Memo1 = ui->Memo1;
+    connect(Button1, &QPushButton::clicked, this,
+            [this] { platform::Guard([this] { Button1Click(Button1); }); });
 }
 
 TfrmMSG::~TfrmMSG() = default;
+
+void TfrmMSG::Button1Click(QObject*) {
+    close();
+}
+
+void TfrmMSG::showEvent(QShowEvent* event) {
+    // Centred on the desktop at the first showing only; afterwards the window
+    // stays where the user left it.
+    if (!placed_ && !event->spontaneous()) {
+        placed_ = true;
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, frameGeometry().size(),
+                                     screen->virtualGeometry())
+                     .topLeft());
+    }
+    platform::TForm::showEvent(event);
+}

@@ -1,8 +1,13 @@
 #pragma once
+// The text window that shows the reference documents.
 
 #include "platform/Form.h"
 
 #include <memory>
+
+class QFrame;
+class QPlainTextEdit;
+class QPushButton;
 
 namespace Ui {
 class TfrmMSG;
@@ -14,8 +19,18 @@ public:
     explicit TfrmMSG(QWidget* parent = nullptr);
     ~TfrmMSG() override;
 
+    QFrame* Panel1;
+    QPushButton* Button1;
+    QPlainTextEdit* Memo1;
+
+    void Button1Click(QObject* Sender);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     std::unique_ptr<Ui::TfrmMSG> ui;
+    bool placed_ = false;
 };
 
 extern TfrmMSG* frmMSG;

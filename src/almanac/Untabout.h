@@ -1,8 +1,13 @@
 #pragma once
+// The about window; all of its content is fixed.
 
 #include "platform/Form.h"
 
 #include <memory>
+
+class QFrame;
+class QLabel;
+class QPushButton;
 
 namespace Ui {
 class TAboutBox;
@@ -14,8 +19,33 @@ public:
     explicit TAboutBox(QWidget* parent = nullptr);
     ~TAboutBox() override;
 
+    QFrame* Panel1;
+    QLabel* ProgramIcon;
+    QLabel* ProductName;
+    QLabel* Version;
+    QLabel* Copyright;
+    QPushButton* OKButton;
+    QLabel* Label1;
+    QLabel* Label2;
+    QLabel* Label3;
+    QLabel* Label4;
+    QLabel* Label5;
+    QLabel* Label6;
+    QLabel* Label7;
+    QLabel* Label8;
+    QLabel* Label9;
+    QLabel* Label10;
+    QLabel* Label11;
+
+    void OKButtonClick(QObject* Sender);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     std::unique_ptr<Ui::TAboutBox> ui;
+    bool placed_ = false;
 };
 
 extern TAboutBox* AboutBox;
