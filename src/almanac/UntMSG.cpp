@@ -12,6 +12,7 @@ TfrmMSG* frmMSG = nullptr;
 
 TfrmMSG::TfrmMSG(QWidget* parent) : platform::TForm(parent), ui(std::make_unique<Ui::TfrmMSG>()) {
     ui->setupUi(this);
+    Position = TPosition::poDesktopCenter;
     Panel1 = ui->Panel1;
     Button1 = ui->Button1;
     Memo1 = ui->Memo1;
@@ -23,17 +24,4 @@ TfrmMSG::~TfrmMSG() = default;
 
 void TfrmMSG::Button1Click(QObject*) {
     close();
-}
-
-void TfrmMSG::showEvent(QShowEvent* event) {
-    // Centred on the desktop at the first showing only; afterwards the window
-    // stays where the user left it.
-    if (!placed_ && !event->spontaneous()) {
-        placed_ = true;
-        if (const QScreen* screen = QGuiApplication::primaryScreen())
-            move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, frameGeometry().size(),
-                                     screen->virtualGeometry())
-                     .topLeft());
-    }
-    platform::TForm::showEvent(event);
 }

@@ -25,12 +25,8 @@ public:
 
     void Button1Click(QObject* Sender);
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     std::unique_ptr<Ui::TfrmMSG> ui;
-    bool placed_ = false;
 };
 
 extern TfrmMSG* frmMSG;

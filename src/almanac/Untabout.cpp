@@ -33,6 +33,7 @@ TAboutBox::TAboutBox(QWidget* parent)
     // The resource lives in a static library; naming it keeps it linked in.
     Q_INIT_RESOURCE(about);
     ui->setupUi(this);
+    Position = TPosition::poScreenCenter;
     // A dialog frame: fixed size, close box only.
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(size());
@@ -71,19 +72,6 @@ TAboutBox::~TAboutBox() = default;
 
 void TAboutBox::OKButtonClick(QObject*) {
     close();
-}
-
-void TAboutBox::showEvent(QShowEvent* event) {
-    // Centred on the screen at the first showing only; afterwards the window
-    // stays where the user left it.
-    if (!placed_ && !event->spontaneous()) {
-        placed_ = true;
-        if (const QScreen* screen = QGuiApplication::primaryScreen())
-            move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, frameGeometry().size(),
-                                     screen->geometry())
-                     .topLeft());
-    }
-    platform::TForm::showEvent(event);
 }
 
 void TAboutBox::keyPressEvent(QKeyEvent* event) {

@@ -40,12 +40,10 @@ public:
     void OKButtonClick(QObject* Sender);
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     std::unique_ptr<Ui::TAboutBox> ui;
-    bool placed_ = false;
 };
 
 extern TAboutBox* AboutBox;

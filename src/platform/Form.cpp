@@ -2,7 +2,10 @@
 
 #include "Errors.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QShowEvent>
+#include <QStyle>
 
 namespace platform {
 
@@ -20,6 +23,16 @@ void TForm::Show() {
 }
 
 void TForm::showEvent(QShowEvent* event) {
+    if (!placed_ && !event->spontaneous()) {
+        placed_ = true;
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        if (screen && Position != TPosition::poDesigned) {
+            const QRect area = Position == TPosition::poScreenCenter ? screen->geometry()
+                                                                     : screen->virtualGeometry();
+            move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, frameGeometry().size(), area)
+                     .topLeft());
+        }
+    }
     QWidget::showEvent(event);
     // Spontaneous show events come from the window system (a restore from
     // the taskbar); OnShow belongs to the window becoming visible.

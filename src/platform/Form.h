@@ -14,6 +14,12 @@ public:
 
     // Runs each time the window is shown by the program (not when the window
     // system restores it from minimised), before it is first drawn.
+    // Where the window first appears: its stored place, or centred on the
+    // primary screen or on the whole desktop. Later showings keep the place
+    // the user left it at.
+    enum class TPosition { poDesigned, poScreenCenter, poDesktopCenter };
+    TPosition Position = TPosition::poDesigned;
+
     std::function<void(QObject*)> OnShow;
     // Shows without blocking and brings the window to the front; a
     // minimised window stays minimised.
@@ -21,6 +27,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+
+private:
+    bool placed_ = false;
 };
 
 } // namespace platform
