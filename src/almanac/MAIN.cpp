@@ -142,8 +142,11 @@ void TfrmMain::ConnectDatabase() {
     });
 }
 
-// Closing the main window ends the program, whatever else is open.
+// Closing the main window ends the program, whatever else is open. The
+// request waits for the message loop, so that a close arriving inside a
+// modal box (even one shown before the loop has started) still ends it.
 void TfrmMain::closeEvent(QCloseEvent* event) {
     event->accept();
-    QCoreApplication::quit();
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
+                              Qt::QueuedConnection);
 }

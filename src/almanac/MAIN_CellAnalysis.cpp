@@ -2,6 +2,7 @@
 // that window from the doctrine tables.
 
 #include "MAIN.h"
+#include "platform/Edit.h"
 
 #include "UntQiAnalyz.h"
 #include "UntcellQi.h"
@@ -18,10 +19,7 @@ namespace {
 // Opens ADOtemp on one statement; every value is a bound parameter.
 void LookUp(platform::TADOQuery* query, const QString& statement,
             std::initializer_list<std::pair<const char*, QString>> params) {
-    query->Close();
-    query->SQL.clear();
-    query->ClearParams();
-    query->SQL << statement;
+    query->Reissue(statement);
     for (const auto& [name, value] : params)
         query->SetParam(name, value);
     query->Open();
@@ -48,7 +46,7 @@ void TfrmMain::SpeedButton2Click(QObject*) {
     const QString V = CurrentCellText;
 
     if (IsYunCell(K, F)) {
-        frmcellYun->Edit1->setText(K + "的" + F + ":" + V);
+        platform::SetEditText(frmcellYun->Edit1, K + "的" + F + ":" + V);
         LookUp(ADOtemp, "select * from 五运胜复 where 五运 = :yun", {{":yun", V}});
         Fill(frmcellYun->Memo1, ADOtemp, "三气之纪");
         Fill(frmcellYun->Memo2, ADOtemp, "胜");
@@ -56,7 +54,7 @@ void TfrmMain::SpeedButton2Click(QObject*) {
         Fill(frmcellYun->Memo4, ADOtemp, "郁发");
         frmcellYun->Show();
     } else if (IsQiCell(K, F) && (K == "主气" || K == "客气")) {
-        frmcellQi->Edit1->setText(K + "的" + F + ":" + V);
+        platform::SetEditText(frmcellQi->Edit1, K + "的" + F + ":" + V);
         LookUp(ADOtemp, "select * from 六气胜复 where 六气 = :qi", {{":qi", V}});
         Fill(frmcellQi->Memo1, ADOtemp, "淫胜");
         Fill(frmcellQi->Memo2, ADOtemp, "淫胜治则");
@@ -67,7 +65,7 @@ void TfrmMain::SpeedButton2Click(QObject*) {
         // The column comes first here: "<step>的分析:<text>". The memos depend
         // on the column and the shown year's branch only; F is one of the
         // six step fields (IsQiCell checked it) and is read by name.
-        frmQiAnalyz->Edit1->setText(F + "的" + K + ":" + V);
+        platform::SetEditText(frmQiAnalyz->Edit1, F + "的" + K + ":" + V);
         LookUp(ADOtemp, "select * from qi where 属性 = '司天客主分析' and 年支 = :zhi",
                {{":zhi", NianZhi}});
         Fill(frmQiAnalyz->Memo1, ADOtemp, F);

@@ -11,13 +11,6 @@ namespace {
 constexpr int FirstListYear = 1901;
 constexpr int LastListYear = 2031;
 
-void Reissue(platform::TADOQuery* query, const QString& statement) {
-    query->Close();
-    query->SQL.clear();
-    query->ClearParams();
-    query->SQL << statement;
-}
-
 } // namespace
 
 void TfrmMain::FormShow(QObject*) {
@@ -39,8 +32,8 @@ void TfrmMain::FormShow(QObject*) {
 
     // The current almanac year begins on the Major Cold day of January.
     const int X = platform::YearOf(NowTime);
-    Reissue(ADOgongli,
-            "select zhongqiday from calendar where nian = :nian and jieqimonth = :month");
+    ADOgongli->Reissue(
+        "select zhongqiday from calendar where nian = :nian and jieqimonth = :month");
     ADOgongli->SetParam(":nian", X);
     ADOgongli->SetParam(":month", 1);
     ADOgongli->Open();
@@ -74,13 +67,13 @@ void TfrmMain::ShowYear(int Year) {
     ResetColumnTitles();
     MarkCurrentSteps();
 
-    Reissue(ADOQuery1, "select 岁运 from yun where 属性 = '客运' and 年干 = :gan");
+    ADOQuery1->Reissue("select 岁运 from yun where 属性 = '客运' and 年干 = :gan");
     ADOQuery1->SetParam(":gan", NianGan);
     ADOQuery1->Open();
     SuiYun = ADOQuery1->FieldByName("岁运").AsString();
     memyear->appendPlainText("岁运:" + SuiYun);
 
-    Reissue(ADOQuery1, "select 气三, 终气 from qi where 属性 = '客气' and 年支 = :zhi");
+    ADOQuery1->Reissue("select 气三, 终气 from qi where 属性 = '客气' and 年支 = :zhi");
     ADOQuery1->SetParam(":zhi", NianZhi);
     ADOQuery1->Open();
     SiTian = ADOQuery1->FieldByName("气三").AsString();
@@ -90,7 +83,7 @@ void TfrmMain::ShowYear(int Year) {
     memyear->moveCursor(QTextCursor::Start); // the year's own line stays in view
 
     // Unions remove rows that two conditions select.
-    Reissue(ADOQuery1, "select * from ("
+    ADOQuery1->Reissue("select * from ("
                        "select * from yun where 属性 = '公历' "
                        "union select * from yun where 属性 = '交司' "
                        "union select * from yun where 年干 = :gan "
@@ -99,7 +92,7 @@ void TfrmMain::ShowYear(int Year) {
     ADOQuery1->SetParam(":gan", NianGan);
     ADOQuery1->Open();
 
-    Reissue(ADOQuery2, "select * from ("
+    ADOQuery2->Reissue("select * from ("
                        "select * from Qi where 属性 = '公历' "
                        "union select * from Qi where 属性 = '交司' "
                        "union select * from Qi where 属性 = '司天在泉' "

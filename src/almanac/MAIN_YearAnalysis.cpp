@@ -3,37 +3,22 @@
 
 #include "MAIN.h"
 #include "UntYear.h"
+#include "platform/Edit.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-namespace {
-
-void Reissue(platform::TADOQuery* query, const QString& statement) {
-    query->Close();
-    query->SQL.clear();
-    query->ClearParams();
-    query->SQL << statement;
-}
-
-// Shows a long text from its beginning, not scrolled to its end.
-void SetEditText(QLineEdit* edit, const QString& text) {
-    edit->setText(text);
-    edit->setCursorPosition(0);
-}
-
-} // namespace
-
 // Each control is written as soon as its field is read, so a look-up that
 // fails leaves the earlier ones filled; the window is shown only at the end.
 void TfrmMain::SpeedButton1Click(QObject*) {
-    Reissue(ADOtemp, "select * from 甲子表 where 天干 = :gan and 地支 = :zhi");
+    ADOtemp->Reissue("select * from 甲子表 where 天干 = :gan and 地支 = :zhi");
     ADOtemp->SetParam(":gan", NianGan);
     ADOtemp->SetParam(":zhi", NianZhi);
     ADOtemp->Open();
-    SetEditText(frmYear->Edit4, ADOtemp->FieldByName("运气同化或异化字样").AsString() + ":");
-    SetEditText(frmYear->Edit1, ADOtemp->FieldByName("运气同化或异化名称").AsString());
-    SetEditText(frmYear->Edit2, ADOtemp->FieldByName("运气同化或异化判断").AsString());
+    platform::SetEditText(frmYear->Edit4,
+                          ADOtemp->FieldByName("运气同化或异化字样").AsString() + ":");
+    platform::SetEditText(frmYear->Edit1, ADOtemp->FieldByName("运气同化或异化名称").AsString());
+    platform::SetEditText(frmYear->Edit2, ADOtemp->FieldByName("运气同化或异化判断").AsString());
     frmYear->Memo1->setPlainText(ADOtemp->FieldByName("平气判断").AsString());
     frmYear->Memo10->setPlainText(ADOtemp->FieldByName("运气同治").AsString());
     frmYear->Memo11->setPlainText(ADOtemp->FieldByName("运气合治").AsString());
@@ -43,18 +28,18 @@ void TfrmMain::SpeedButton1Click(QObject*) {
     QString dayGan;
     DayGan(YearStartDate, dayGan);
 
-    Reissue(ADOtemp, "select * from 天干合 where 年干 = :niangan and 日干 = :rigan");
+    ADOtemp->Reissue("select * from 天干合 where 年干 = :niangan and 日干 = :rigan");
     ADOtemp->SetParam(":niangan", NianGan);
     ADOtemp->SetParam(":rigan", dayGan);
     ADOtemp->Open();
     const bool ganDeFu = ADOtemp->RecordCount() >= 1;
     if (ganDeFu)
-        SetEditText(frmYear->Edit3, "交运日日干是" + dayGan + ",年干是" + NianGan + "," +
-                                        ADOtemp->FieldByName("判断").AsString() +
-                                        ",形成干德符,是平气之年.");
+        platform::SetEditText(frmYear->Edit3, "交运日日干是" + dayGan + ",年干是" + NianGan + "," +
+                                                  ADOtemp->FieldByName("判断").AsString() +
+                                                  ",形成干德符,是平气之年.");
     else
-        SetEditText(frmYear->Edit3,
-                    "交运日日干是" + dayGan + ",年干是" + NianGan + ",没有形成干德符.");
+        platform::SetEditText(frmYear->Edit3,
+                              "交运日日干是" + dayGan + ",年干是" + NianGan + ",没有形成干德符.");
 
     // A balanced year reads its record of the three qi under the balanced
     // name; everything else about the movement keeps the stored name.
@@ -64,26 +49,26 @@ void TfrmMain::SpeedButton1Click(QObject*) {
         lookupName.replace("少", "平");
     }
 
-    Reissue(ADOtemp, "select * from 五运胜复 where 五运 = :yun");
+    ADOtemp->Reissue("select * from 五运胜复 where 五运 = :yun");
     ADOtemp->SetParam(":yun", lookupName);
     ADOtemp->Open();
     frmYear->Memo2->setPlainText(ADOtemp->FieldByName("三气之纪").AsString());
 
-    Reissue(ADOtemp, "select * from 五运胜复 where 五运 = :yun");
+    ADOtemp->Reissue("select * from 五运胜复 where 五运 = :yun");
     ADOtemp->SetParam(":yun", SuiYun);
     ADOtemp->Open();
     frmYear->Memo3->setPlainText(ADOtemp->FieldByName("胜").AsString());
     frmYear->Memo4->setPlainText(ADOtemp->FieldByName("复").AsString());
     frmYear->Memo5->setPlainText(ADOtemp->FieldByName("郁发").AsString());
 
-    Reissue(ADOtemp, "select * from 司天在泉 where 司天在泉 = :kind and 三阴三阳 = :qi");
+    ADOtemp->Reissue("select * from 司天在泉 where 司天在泉 = :kind and 三阴三阳 = :qi");
     ADOtemp->SetParam(":kind", QString("司天"));
     ADOtemp->SetParam(":qi", SiTian);
     ADOtemp->Open();
     frmYear->Memo6->setPlainText(ADOtemp->FieldByName("淫胜").AsString());
     frmYear->Memo7->setPlainText(ADOtemp->FieldByName("治则").AsString());
 
-    Reissue(ADOtemp, "select * from 司天在泉 where 司天在泉 = :kind and 三阴三阳 = :qi");
+    ADOtemp->Reissue("select * from 司天在泉 where 司天在泉 = :kind and 三阴三阳 = :qi");
     ADOtemp->SetParam(":kind", QString("在泉"));
     ADOtemp->SetParam(":qi", ZaiQuan);
     ADOtemp->Open();

@@ -3,11 +3,6 @@
 #include "platform/Errors.h"
 #include "ui_UntMSG.h"
 
-#include <QGuiApplication>
-#include <QScreen>
-#include <QShowEvent>
-#include <QStyle>
-
 TfrmMSG* frmMSG = nullptr;
 
 TfrmMSG::TfrmMSG(QWidget* parent) : platform::TForm(parent), ui(std::make_unique<Ui::TfrmMSG>()) {

@@ -5,12 +5,8 @@
 #include "ui_Untabout.h"
 
 #include <QFile>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPixmap>
-#include <QScreen>
-#include <QShowEvent>
-#include <QStyle>
 
 TAboutBox* AboutBox = nullptr;
 

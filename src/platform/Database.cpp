@@ -252,8 +252,13 @@ static bool IsIntegerType(int typeId) {
     }
 }
 
+// An empty text reads as a missing value: 0 or false.
+static bool IsEmptyText(const QVariant& value) {
+    return value.typeId() == QMetaType::QString && value.toString().isEmpty();
+}
+
 int TField::AsInteger() const {
-    if (IsNull())
+    if (IsNull() || IsEmptyText(value_))
         return 0;
     if (IsIntegerType(value_.typeId())) {
         bool ok = false;
@@ -286,7 +291,7 @@ int TField::AsInteger() const {
 }
 
 bool TField::AsBoolean() const {
-    if (IsNull())
+    if (IsNull() || IsEmptyText(value_))
         return false;
     if (IsIntegerType(value_.typeId()))
         return value_.toLongLong() != 0;
@@ -355,6 +360,13 @@ void TADOQuery::Prepare(QSqlQuery& query, const QString& text) {
                 QStringLiteral("%1: No value given for the parameter '%2'").arg(name_, holder));
         query.bindValue(holder, param->second);
     }
+}
+
+void TADOQuery::Reissue(const QString& statement) {
+    Close();
+    SQL.clear();
+    ClearParams();
+    SQL << statement;
 }
 
 void TADOQuery::Close() {

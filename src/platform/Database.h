@@ -87,6 +87,9 @@ public:
     void ClearParams();
 
     void Close();
+    // Closes the query and makes the statement its only line, with no
+    // parameters bound yet: the first step of issuing any statement.
+    void Reissue(const QString& statement);
     // Runs the statement for rows and takes their snapshot; stands on the
     // first row. Always runs the statement afresh (closing first when
     // active). A closed connection is connected again first. On failure the

@@ -12,14 +12,14 @@ class TForm : public QWidget {
 public:
     explicit TForm(QWidget* parent = nullptr);
 
-    // Runs each time the window is shown by the program (not when the window
-    // system restores it from minimised), before it is first drawn.
     // Where the window first appears: its stored place, or centred on the
     // primary screen or on the whole desktop. Later showings keep the place
     // the user left it at.
     enum class TPosition { poDesigned, poScreenCenter, poDesktopCenter };
     TPosition Position = TPosition::poDesigned;
 
+    // Runs each time the window is shown by the program (not when the window
+    // system restores it from minimised), before it is first drawn.
     std::function<void(QObject*)> OnShow;
     // Shows without blocking and brings the window to the front; a
     // minimised window stays minimised.

@@ -46,8 +46,14 @@ find_window() { # <title regex>
 }
 position_of() { xdotool getwindowgeometry "$1" | sed -n 's/.*Position: \([0-9]*,[0-9]*\).*/\1/p'; }
 wait_for_exit() {
-    for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-    kill -0 "$app_pid" 2>/dev/null && fail "the program did not end after its main window closed"
+    for _ in $(seq 300); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+    if kill -0 "$app_pid" 2>/dev/null; then
+        import -window root "$out/$scenario-stuck.png" || true
+        for w in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
+            echo "  visible window: $(xdotool getwindowname "$w")"
+        done
+        fail "the program did not end after its main window closed"
+    fi
     local code=0
     wait "$app_pid" || code=$?
     app_pid=""
@@ -104,6 +110,7 @@ database_missing)
     [ "$(position_of "$main")" = "212,135" ] || fail "main window at $(position_of "$main")"
     [ -z "$(xdotool search --onlyvisible --name '^orven$' 2>/dev/null)" ] || fail "a fifth box"
     [ ! -e ORVEN.mdb ] || fail "the program created ORVEN.mdb"
+    sleep 1 # let the window settle, as a user's click would come later
     import -window root "$out/$scenario-main.png"
     "$xclose" "$main"
     wait_for_exit

@@ -427,8 +427,9 @@ void TestDatabase::fieldConversions_data() {
                           << "TRUE" << notInt("TRUE") << QVariant(true);
     QTest::newRow("decimal text") << "'12.0'"
                                   << "12.0" << notInt("12.0") << notBool("12.0");
+    // An empty text is a missing value, like NULL.
     QTest::newRow("empty text") << "''"
-                                << "" << notInt("") << notBool("");
+                                << "" << QVariant(0) << QVariant(false);
     QTest::newRow("chinese") << "'土运太过'"
                              << "土运太过" << notInt("土运太过") << notBool("土运太过");
     QTest::newRow("stored flag") << "(SELECT 是否平气 FROM 甲子表)"
