@@ -2,6 +2,8 @@
 
 #include "AlmanacFixture.h"
 #include "UntMSG.h"
+#include "UntcellQi.h"
+#include "UntcellYun.h"
 #include "platform/DateFormats.h"
 #include "platform/Errors.h"
 
@@ -9,6 +11,7 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QImage>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
 #include <QtTest>
@@ -387,6 +390,8 @@ private slots:
     void doubleClickRunsTheAnalysisOnTheClickedCell() {
         DoubleClick(frmMain->DBGrid1->viewport(), CellCentre(frmMain->DBGrid1, "客运", "初运"));
         QCOMPARE(CurrentCell(), (QStringList{"客运", "初运", "太宫(土)"}));
+        QVERIFY(frmcellYun->isVisible());
+        QCOMPARE(frmcellYun->Edit1->text(), QString("客运的初运:太宫(土)"));
     }
 
     // On the title row the double click moves nothing: the cell clicked
@@ -398,6 +403,8 @@ private slots:
         DoubleClick(titles, QPoint(titles->sectionViewportPosition(5) + 5, titles->height() / 2));
         QCOMPARE(CurrentCell(), (QStringList{"主气", "气四", "太阴湿土"}));
         QCOMPARE(frmMain->ADOQuery2->FieldByName("属性").AsString(), QString("主气"));
+        QVERIFY(frmcellQi->isVisible());
+        QCOMPARE(frmcellQi->Edit1->text(), QString("主气的气四:太阴湿土"));
     }
 
     // A click that cannot read the row stores nothing.
