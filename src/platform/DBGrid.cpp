@@ -200,19 +200,19 @@ TDBGrid::~TDBGrid() {
     columns_.clear();
 }
 
-QString TDBGrid::ColumnsSpec() const {
-    QStringList parts;
+QString TDBGrid::ColumnLayout() const {
+    QStringList items;
     for (const TColumn* column : columns_)
-        parts << column->FieldName + ':' + QString::number(column->Width);
-    return parts.join(';');
+        items << column->FieldName + ':' + QString::number(column->Width);
+    return items.join(';');
 }
 
-void TDBGrid::SetColumnsSpec(const QString& spec) {
+void TDBGrid::SetColumnLayout(const QString& layout) {
     for (TColumn* column : columns_)
         delete column;
     columns_.clear();
-    for (const QString& part : spec.split(';', Qt::SkipEmptyParts)) {
-        const QString entry = part.trimmed();
+    for (const QString& item : layout.split(';', Qt::SkipEmptyParts)) {
+        const QString entry = item.trimmed();
         const int colon = entry.lastIndexOf(':');
         bool ok = false;
         const int width = colon >= 0 ? entry.mid(colon + 1).trimmed().toInt(&ok) : 0;

@@ -46,13 +46,13 @@ struct TCanvas {
 class TDBGrid : public QTableView {
     Q_OBJECT
     // "field:width;field:width;..." in the layout's order.
-    Q_PROPERTY(QString columnsSpec READ ColumnsSpec WRITE SetColumnsSpec)
+    Q_PROPERTY(QString columnLayout READ ColumnLayout WRITE SetColumnLayout)
 public:
     explicit TDBGrid(QWidget* parent = nullptr);
     ~TDBGrid() override;
 
-    QString ColumnsSpec() const;
-    void SetColumnsSpec(const QString& spec);
+    QString ColumnLayout() const;
+    void SetColumnLayout(const QString& layout);
 
     void SetDataSource(TDataSource* source);
     TDataSource* DataSource() const { return source_; }

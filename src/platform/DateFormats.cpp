@@ -136,13 +136,13 @@ QString Pad(int value, int width) {
     return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
 }
 
-struct Parts {
+struct DateParts {
     int year, month, day, dayOfWeek; // dayOfWeek 0 = Sunday
     int hour, minute, second, ms;
 };
 
-Parts Split(TDateTime value) {
-    Parts p{};
+DateParts Split(TDateTime value) {
+    DateParts p{};
     DecodeDate(value, p.year, p.month, p.day);
     DecodeTime(value, p.hour, p.minute, p.second, p.ms);
     // 1899-12-30 was a Saturday.
@@ -159,7 +159,7 @@ bool StartsWithNoCase(const QString& s, int pos, const char* what) {
     return s.mid(pos, int(qstrlen(what))).compare(QLatin1String(what), Qt::CaseInsensitive) == 0;
 }
 
-void AppendFormatted(QString& out, const QString& format, const Parts& p, int depth) {
+void AppendFormatted(QString& out, const QString& format, const DateParts& p, int depth) {
     const FormatSettings& fs = Formats();
     // Whether the format shows a morning/afternoon mark, which turns the
     // hours to a 12-hour clock.

@@ -24,7 +24,7 @@ namespace {
 
 const QString kConnection = QStringLiteral(
     "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=ORVEN.mdb;Persist Security Info=False");
-const QString kSpec =
+const QString kLayout =
     QStringLiteral("属性:40;年干:30;岁运:70;初运:80;二运:80;三运:80;四运:80;终运:140");
 
 const QString kRows = QStringLiteral(R"(
@@ -100,7 +100,7 @@ void TestDBGrid::init() {
     auto* layout = new QVBoxLayout(window_.get());
     edit_ = new QLineEdit(window_.get());
     grid_ = new TDBGrid(window_.get());
-    grid_->setProperty("columnsSpec", kSpec); // as the layout file sets it
+    grid_->setProperty("columnLayout", kLayout); // as the layout file sets it
     grid_->setMinimumHeight(200);
     layout->addWidget(edit_);
     layout->addWidget(grid_);
@@ -138,7 +138,7 @@ QRgb TestDBGrid::PixelAt(int row, const QString& field) {
 }
 
 void TestDBGrid::persistentColumnsInLayoutOrder() {
-    QCOMPARE(grid_->ColumnsSpec(), kSpec);
+    QCOMPARE(grid_->ColumnLayout(), kLayout);
     const QStringList fields = {"属性", "年干", "岁运", "初运", "二运", "三运", "四运", "终运"};
     const QList<int> widths = {40, 30, 70, 80, 80, 80, 80, 140};
     QCOMPARE(grid_->model()->columnCount(), fields.size());
