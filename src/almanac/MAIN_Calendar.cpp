@@ -13,11 +13,9 @@ using platform::TADOQuery;
 // The day of the month on which a solar term falls; 0 when the table has
 // no such row or the field is empty.
 int SolarTermDay(TADOQuery* query, int year, int month, const QString& dayField) {
-    query->Reissue(QString("select %1 from calendar where nian = :nian and jieqimonth = :month")
-                       .arg(dayField));
-    query->SetParam(":nian", year);
-    query->SetParam(":month", month);
-    query->Open();
+    query->Open(
+        QString("select %1 from calendar where nian = :nian and jieqimonth = :month").arg(dayField),
+        {{":nian", year}, {":month", month}});
     const int day = query->FieldByName(dayField).AsInteger();
     query->Close();
     query->SQL.clear();
@@ -32,9 +30,8 @@ QString PlainDateText(int year, int month, int day) {
 // Sets one step cell of every Gregorian row of a doctrine table.
 void UpdateGongliCell(TADOQuery* query, const QString& table, const QString& field,
                       const QString& text) {
-    query->Reissue(QString("update %1 set %2 = :text where 属性 = '公历'").arg(table, field));
-    query->SetParam(":text", text);
-    query->ExecSQL();
+    query->ExecSQL(QString("update %1 set %2 = :text where 属性 = '公历'").arg(table, field),
+                   {{":text", text}});
     query->Close();
     query->SQL.clear();
 }

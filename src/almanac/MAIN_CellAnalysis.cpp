@@ -11,19 +11,8 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <initializer_list>
-#include <utility>
 
 namespace {
-
-// Opens ADOtemp on one statement; every value is a bound parameter.
-void LookUp(platform::TADOQuery* query, const QString& statement,
-            std::initializer_list<std::pair<const char*, QString>> params) {
-    query->Reissue(statement);
-    for (const auto& [name, value] : params)
-        query->SetParam(name, value);
-    query->Open();
-}
 
 // Each memo is written as soon as its field is read, so a later failure
 // leaves the texts already read in place.
@@ -47,7 +36,7 @@ void TfrmMain::SpeedButton2Click(QObject*) {
 
     if (IsYunCell(K, F)) {
         platform::SetEditText(frmcellYun->Edit1, K + "的" + F + ":" + V);
-        LookUp(ADOtemp, "select * from 五运胜复 where 五运 = :yun", {{":yun", V}});
+        ADOtemp->Open("select * from 五运胜复 where 五运 = :yun", {{":yun", V}});
         Fill(frmcellYun->Memo1, ADOtemp, "三气之纪");
         Fill(frmcellYun->Memo2, ADOtemp, "胜");
         Fill(frmcellYun->Memo3, ADOtemp, "复");
@@ -55,7 +44,7 @@ void TfrmMain::SpeedButton2Click(QObject*) {
         frmcellYun->Show();
     } else if (IsQiCell(K, F) && (K == "主气" || K == "客气")) {
         platform::SetEditText(frmcellQi->Edit1, K + "的" + F + ":" + V);
-        LookUp(ADOtemp, "select * from 六气胜复 where 六气 = :qi", {{":qi", V}});
+        ADOtemp->Open("select * from 六气胜复 where 六气 = :qi", {{":qi", V}});
         Fill(frmcellQi->Memo1, ADOtemp, "淫胜");
         Fill(frmcellQi->Memo2, ADOtemp, "淫胜治则");
         Fill(frmcellQi->Memo3, ADOtemp, "复气");
@@ -66,20 +55,20 @@ void TfrmMain::SpeedButton2Click(QObject*) {
         // on the column and the shown year's branch only; F is one of the
         // six step fields (IsQiCell checked it) and is read by name.
         platform::SetEditText(frmQiAnalyz->Edit1, F + "的" + K + ":" + V);
-        LookUp(ADOtemp, "select * from qi where 属性 = '司天客主分析' and 年支 = :zhi",
-               {{":zhi", NianZhi}});
+        ADOtemp->Open("select * from qi where 属性 = '司天客主分析' and 年支 = :zhi",
+                      {{":zhi", NianZhi}});
         Fill(frmQiAnalyz->Memo1, ADOtemp, F);
-        LookUp(ADOtemp, "select * from qi where 属性 = '在泉客主分析' and 年支 = :zhi",
-               {{":zhi", NianZhi}});
+        ADOtemp->Open("select * from qi where 属性 = '在泉客主分析' and 年支 = :zhi",
+                      {{":zhi", NianZhi}});
         Fill(frmQiAnalyz->Memo2, ADOtemp, F);
         // The host qi's treatment is the same every year.
-        LookUp(ADOtemp, "select * from qi where 属性 = '主气治则'", {});
+        ADOtemp->Open("select * from qi where 属性 = '主气治则'", {});
         Fill(frmQiAnalyz->Memo3, ADOtemp, F);
-        LookUp(ADOtemp, "select * from qi where 属性 = '客气治则' and 年支 = :zhi",
-               {{":zhi", NianZhi}});
+        ADOtemp->Open("select * from qi where 属性 = '客气治则' and 年支 = :zhi",
+                      {{":zhi", NianZhi}});
         Fill(frmQiAnalyz->Memo4, ADOtemp, F);
-        LookUp(ADOtemp, "select * from qi where 属性 = '运气合治' and 年支 = :zhi",
-               {{":zhi", NianZhi}});
+        ADOtemp->Open("select * from qi where 属性 = '运气合治' and 年支 = :zhi",
+                      {{":zhi", NianZhi}});
         Fill(frmQiAnalyz->Memo5, ADOtemp, F);
         frmQiAnalyz->Show();
     } else {

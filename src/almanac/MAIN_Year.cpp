@@ -32,11 +32,8 @@ void TfrmMain::FormShow(QObject*) {
 
     // The current almanac year begins on the Major Cold day of January.
     const int X = platform::YearOf(NowTime);
-    ADOgongli->Reissue(
-        "select zhongqiday from calendar where nian = :nian and jieqimonth = :month");
-    ADOgongli->SetParam(":nian", X);
-    ADOgongli->SetParam(":month", 1);
-    ADOgongli->Open();
+    ADOgongli->Open("select zhongqiday from calendar where nian = :nian and jieqimonth = :month",
+                    {{":nian", X}, {":month", 1}});
     const int d = ADOgongli->FieldByName("zhongqiday").AsInteger();
     const TDateTime majorCold = platform::StrToDate(QString("%1-1-%2").arg(X).arg(d));
     const int Y = NowTime < majorCold ? X - 1 : X;
@@ -67,15 +64,13 @@ void TfrmMain::ShowYear(int Year) {
     ResetColumnTitles();
     MarkCurrentSteps();
 
-    ADOQuery1->Reissue("select 岁运 from yun where 属性 = '客运' and 年干 = :gan");
-    ADOQuery1->SetParam(":gan", NianGan);
-    ADOQuery1->Open();
+    ADOQuery1->Open("select 岁运 from yun where 属性 = '客运' and 年干 = :gan",
+                    {{":gan", NianGan}});
     SuiYun = ADOQuery1->FieldByName("岁运").AsString();
     memyear->appendPlainText("岁运:" + SuiYun);
 
-    ADOQuery1->Reissue("select 气三, 终气 from qi where 属性 = '客气' and 年支 = :zhi");
-    ADOQuery1->SetParam(":zhi", NianZhi);
-    ADOQuery1->Open();
+    ADOQuery1->Open("select 气三, 终气 from qi where 属性 = '客气' and 年支 = :zhi",
+                    {{":zhi", NianZhi}});
     SiTian = ADOQuery1->FieldByName("气三").AsString();
     memyear->appendPlainText("司天:" + SiTian);
     ZaiQuan = ADOQuery1->FieldByName("终气").AsString();
@@ -83,24 +78,21 @@ void TfrmMain::ShowYear(int Year) {
     memyear->moveCursor(QTextCursor::Start); // the year's own line stays in view
 
     // Unions remove rows that two conditions select.
-    ADOQuery1->Reissue("select * from ("
-                       "select * from yun where 属性 = '公历' "
-                       "union select * from yun where 属性 = '交司' "
-                       "union select * from yun where 年干 = :gan "
-                       "union select * from yun where 属性 = '分析'"
-                       ") as t order by t.[order]");
-    ADOQuery1->SetParam(":gan", NianGan);
-    ADOQuery1->Open();
+    ADOQuery1->Open("select * from ("
+                    "select * from yun where 属性 = '公历' "
+                    "union select * from yun where 属性 = '交司' "
+                    "union select * from yun where 年干 = :gan "
+                    "union select * from yun where 属性 = '分析'"
+                    ") as t order by t.[order]",
+                    {{":gan", NianGan}});
 
-    ADOQuery2->Reissue("select * from ("
-                       "select * from Qi where 属性 = '公历' "
-                       "union select * from Qi where 属性 = '交司' "
-                       "union select * from Qi where 属性 = '司天在泉' "
-                       "union select * from Qi where 属性 = '主气' "
-                       "union select * from Qi where 属性 = '客气' and 年支 = :zhi1 "
-                       "union select * from Qi where 属性 = '分析' and 年支 = :zhi2"
-                       ") as t order by t.[order]");
-    ADOQuery2->SetParam(":zhi1", NianZhi);
-    ADOQuery2->SetParam(":zhi2", NianZhi);
-    ADOQuery2->Open();
+    ADOQuery2->Open("select * from ("
+                    "select * from Qi where 属性 = '公历' "
+                    "union select * from Qi where 属性 = '交司' "
+                    "union select * from Qi where 属性 = '司天在泉' "
+                    "union select * from Qi where 属性 = '主气' "
+                    "union select * from Qi where 属性 = '客气' and 年支 = :zhi1 "
+                    "union select * from Qi where 属性 = '分析' and 年支 = :zhi2"
+                    ") as t order by t.[order]",
+                    {{":zhi1", NianZhi}, {":zhi2", NianZhi}});
 }

@@ -11,10 +11,8 @@
 // Each control is written as soon as its field is read, so a look-up that
 // fails leaves the earlier ones filled; the window is shown only at the end.
 void TfrmMain::SpeedButton1Click(QObject*) {
-    ADOtemp->Reissue("select * from 甲子表 where 天干 = :gan and 地支 = :zhi");
-    ADOtemp->SetParam(":gan", NianGan);
-    ADOtemp->SetParam(":zhi", NianZhi);
-    ADOtemp->Open();
+    ADOtemp->Open("select * from 甲子表 where 天干 = :gan and 地支 = :zhi",
+                  {{":gan", NianGan}, {":zhi", NianZhi}});
     platform::SetEditText(frmYear->Edit4,
                           ADOtemp->FieldByName("运气同化或异化字样").AsString() + ":");
     platform::SetEditText(frmYear->Edit1, ADOtemp->FieldByName("运气同化或异化名称").AsString());
@@ -28,10 +26,8 @@ void TfrmMain::SpeedButton1Click(QObject*) {
     QString dayGan;
     DayGan(YearStartDate, dayGan);
 
-    ADOtemp->Reissue("select * from 天干合 where 年干 = :niangan and 日干 = :rigan");
-    ADOtemp->SetParam(":niangan", NianGan);
-    ADOtemp->SetParam(":rigan", dayGan);
-    ADOtemp->Open();
+    ADOtemp->Open("select * from 天干合 where 年干 = :niangan and 日干 = :rigan",
+                  {{":niangan", NianGan}, {":rigan", dayGan}});
     const bool ganDeFu = ADOtemp->RecordCount() >= 1;
     if (ganDeFu)
         platform::SetEditText(frmYear->Edit3, "交运日日干是" + dayGan + ",年干是" + NianGan + "," +
@@ -49,29 +45,21 @@ void TfrmMain::SpeedButton1Click(QObject*) {
         lookupName.replace("少", "平");
     }
 
-    ADOtemp->Reissue("select * from 五运胜复 where 五运 = :yun");
-    ADOtemp->SetParam(":yun", lookupName);
-    ADOtemp->Open();
+    ADOtemp->Open("select * from 五运胜复 where 五运 = :yun", {{":yun", lookupName}});
     frmYear->Memo2->setPlainText(ADOtemp->FieldByName("三气之纪").AsString());
 
-    ADOtemp->Reissue("select * from 五运胜复 where 五运 = :yun");
-    ADOtemp->SetParam(":yun", SuiYun);
-    ADOtemp->Open();
+    ADOtemp->Open("select * from 五运胜复 where 五运 = :yun", {{":yun", SuiYun}});
     frmYear->Memo3->setPlainText(ADOtemp->FieldByName("胜").AsString());
     frmYear->Memo4->setPlainText(ADOtemp->FieldByName("复").AsString());
     frmYear->Memo5->setPlainText(ADOtemp->FieldByName("郁发").AsString());
 
-    ADOtemp->Reissue("select * from 司天在泉 where 司天在泉 = :kind and 三阴三阳 = :qi");
-    ADOtemp->SetParam(":kind", QString("司天"));
-    ADOtemp->SetParam(":qi", SiTian);
-    ADOtemp->Open();
+    ADOtemp->Open("select * from 司天在泉 where 司天在泉 = :kind and 三阴三阳 = :qi",
+                  {{":kind", QString("司天")}, {":qi", SiTian}});
     frmYear->Memo6->setPlainText(ADOtemp->FieldByName("淫胜").AsString());
     frmYear->Memo7->setPlainText(ADOtemp->FieldByName("治则").AsString());
 
-    ADOtemp->Reissue("select * from 司天在泉 where 司天在泉 = :kind and 三阴三阳 = :qi");
-    ADOtemp->SetParam(":kind", QString("在泉"));
-    ADOtemp->SetParam(":qi", ZaiQuan);
-    ADOtemp->Open();
+    ADOtemp->Open("select * from 司天在泉 where 司天在泉 = :kind and 三阴三阳 = :qi",
+                  {{":kind", QString("在泉")}, {":qi", ZaiQuan}});
     frmYear->Memo8->setPlainText(ADOtemp->FieldByName("淫胜").AsString());
     frmYear->Memo9->setPlainText(ADOtemp->FieldByName("治则").AsString());
 

@@ -195,6 +195,10 @@ TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent) {
 TDBGrid::~TDBGrid() {
     // The model reads the columns; let it go first.
     model_->query = nullptr;
+    DeleteColumns();
+}
+
+void TDBGrid::DeleteColumns() {
     for (TColumn* column : columns_)
         delete column;
     columns_.clear();
@@ -208,9 +212,7 @@ QString TDBGrid::ColumnLayout() const {
 }
 
 void TDBGrid::SetColumnLayout(const QString& layout) {
-    for (TColumn* column : columns_)
-        delete column;
-    columns_.clear();
+    DeleteColumns();
     for (const QString& item : layout.split(';', Qt::SkipEmptyParts)) {
         const QString entry = item.trimmed();
         const int colon = entry.lastIndexOf(':');

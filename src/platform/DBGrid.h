@@ -86,6 +86,7 @@ private:
     friend class GridDelegate;
     friend class GridModel;
     void Rebuild();
+    void DeleteColumns();
     void FollowRecord();
     void PaintCell(QPainter* painter, const QRect& rect, int row, int column, bool selected);
     void DrawFocusRect(QPainter* painter, const QRect& rect);

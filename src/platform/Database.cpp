@@ -369,6 +369,20 @@ void TADOQuery::Reissue(const QString& statement) {
     SQL << statement;
 }
 
+void TADOQuery::Open(const QString& statement, Params params) {
+    Reissue(statement);
+    for (const auto& [name, value] : params)
+        SetParam(name, value);
+    Open();
+}
+
+void TADOQuery::ExecSQL(const QString& statement, Params params) {
+    Reissue(statement);
+    for (const auto& [name, value] : params)
+        SetParam(name, value);
+    ExecSQL();
+}
+
 void TADOQuery::Close() {
     const bool wasActive = active_;
     active_ = false;

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -98,6 +99,12 @@ public:
     // Runs an update; the number of rows changed is not reported. Leaves the
     // snapshot as it is.
     void ExecSQL();
+
+    // The whole convention in one call: Reissue, bind each (placeholder,
+    // value), then Open or ExecSQL.
+    using Params = std::initializer_list<std::pair<const char*, QVariant>>;
+    void Open(const QString& statement, Params params);
+    void ExecSQL(const QString& statement, Params params);
     bool Active() const { return active_; }
 
     int RecordCount() const { return static_cast<int>(rows_.size()); }

@@ -6,6 +6,7 @@
 #include "TestSupport.h"
 #include "platform/DateTime.h"
 
+#include <QCoreApplication>
 #include <QMap>
 #include <QPair>
 #include <QPlainTextEdit>
@@ -14,6 +15,7 @@
 #include <QSqlRecord>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 #include <QUuid>
 
 namespace fixture {
@@ -151,5 +153,48 @@ public:
     }
     platform::TDateTime clock;
 };
+
+// Picks an entry of the year list and lets the list close, as a user does.
+inline void ChooseEntry(int index) {
+    frmMain->ComboBox1->SetItemIndex(index);
+    frmMain->ComboBox1->showPopup();
+    frmMain->ComboBox1->hidePopup();
+    QCoreApplication::processEvents(); // the close-up follows the list's hiding
+}
+
+inline int EntryOf(int year) {
+    return frmMain->ComboBox1->findText(QString::number(year) + "年");
+}
+
+inline void ChooseYear(int year) {
+    ChooseEntry(EntryOf(year));
+}
+
+inline platform::TDBGrid* Grid(int number) {
+    return number == 1 ? frmMain->DBGrid1 : frmMain->DBGrid2;
+}
+
+// The grid row that shows the row kind (the first one, when several do).
+inline int RowOf(platform::TDBGrid* grid, const QString& rowKind) {
+    platform::TADOQuery* query = grid->DataSource()->DataSet;
+    for (int row = 0; row < query->RecordCount(); ++row)
+        if (query->Value(row, "属性").toString() == rowKind)
+            return row;
+    qFatal("no row of kind %s", qPrintable(rowKind));
+}
+
+inline QRect CellRect(platform::TDBGrid* grid, const QString& rowKind, const QString& field) {
+    return grid->visualRect(
+        grid->model()->index(RowOf(grid, rowKind), grid->ColumnByField(field)->Index));
+}
+
+inline QPoint CellCentre(platform::TDBGrid* grid, const QString& rowKind, const QString& field) {
+    return CellRect(grid, rowKind, field).center();
+}
+
+inline void Click(platform::TDBGrid* grid, const QString& rowKind, const QString& field,
+                  Qt::MouseButton button = Qt::LeftButton) {
+    QTest::mouseClick(grid->viewport(), button, {}, CellCentre(grid, rowKind, field));
+}
 
 } // namespace fixture

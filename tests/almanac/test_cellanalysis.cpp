@@ -16,6 +16,9 @@
 #include <memory>
 
 using fixture::At;
+using fixture::CellCentre;
+using fixture::ChooseYear;
+using fixture::Grid;
 using platform::TDBGrid;
 
 namespace {
@@ -49,24 +52,6 @@ const QString NoteText = "只有单击或双击有颜色的单元格才有\"当�
                          "即主运客运或客运2的初运二运三运四运终运,\n"
                          "或者主气客气或分析的初气气二气三气四气五终气";
 
-TDBGrid* Grid(int number) {
-    return number == 1 ? frmMain->DBGrid1 : frmMain->DBGrid2;
-}
-
-int RowOf(TDBGrid* grid, const QString& rowKind) {
-    platform::TADOQuery* query = grid->DataSource()->DataSet;
-    for (int row = 0; row < query->RecordCount(); ++row)
-        if (query->Value(row, "属性").toString() == rowKind)
-            return row;
-    qFatal("no row of kind %s", qPrintable(rowKind));
-}
-
-QPoint CellCentre(TDBGrid* grid, const QString& rowKind, const QString& field) {
-    return grid
-        ->visualRect(grid->model()->index(RowOf(grid, rowKind), grid->ColumnByField(field)->Index))
-        .center();
-}
-
 void Activate() {
     QApplication::setActiveWindow(frmMain);
     QVERIFY(QTest::qWaitForWindowActive(frmMain));
@@ -83,14 +68,6 @@ void Analyse(int grid, const QString& rowKind, const QString& field) {
 
 void PressAnalysis() {
     QTest::mouseClick(frmMain->SpeedButton2, Qt::LeftButton);
-}
-
-// Picks an entry of the year list and lets the list close.
-void ChooseYear(int year) {
-    frmMain->ComboBox1->SetItemIndex(frmMain->ComboBox1->findText(QString::number(year) + "年"));
-    frmMain->ComboBox1->showPopup();
-    frmMain->ComboBox1->hidePopup();
-    QCoreApplication::processEvents();
 }
 
 QStringList Memos(const QWidget* window) {

@@ -18,6 +18,10 @@
 #include <memory>
 
 using fixture::At;
+using fixture::CellCentre;
+using fixture::CellRect;
+using fixture::Click;
+using fixture::Grid;
 using platform::TDBGrid;
 
 namespace {
@@ -30,28 +34,6 @@ const QString ExtraSql = R"(
 UPDATE yun SET 四运 = '', 终运 = '少羽' WHERE 属性 = '客运2' AND 年干 = '甲';
 UPDATE qi SET 气五 = '' WHERE 属性 = '分析' AND 年支 = '辰';
 )";
-
-TDBGrid* Grid(int number) {
-    return number == 1 ? frmMain->DBGrid1 : frmMain->DBGrid2;
-}
-
-// The grid row that shows the row kind (the first one, when several do).
-int RowOf(TDBGrid* grid, const QString& rowKind) {
-    platform::TADOQuery* query = grid->DataSource()->DataSet;
-    for (int row = 0; row < query->RecordCount(); ++row)
-        if (query->Value(row, "属性").toString() == rowKind)
-            return row;
-    qFatal("no row of kind %s", qPrintable(rowKind));
-}
-
-QRect CellRect(TDBGrid* grid, const QString& rowKind, const QString& field) {
-    return grid->visualRect(
-        grid->model()->index(RowOf(grid, rowKind), grid->ColumnByField(field)->Index));
-}
-
-QPoint CellCentre(TDBGrid* grid, const QString& rowKind, const QString& field) {
-    return CellRect(grid, rowKind, field).center();
-}
 
 // The colour that covers most of the cell: its background, whatever text
 // and focus frame are drawn on it.
@@ -73,11 +55,6 @@ QColor CellColour(TDBGrid* grid, const QString& rowKind, const QString& field) {
             most = it.value();
         }
     return QColor(best);
-}
-
-void Click(TDBGrid* grid, const QString& rowKind, const QString& field,
-           Qt::MouseButton button = Qt::LeftButton) {
-    QTest::mouseClick(grid->viewport(), button, {}, CellCentre(grid, rowKind, field));
 }
 
 // What the toolkit delivers for a double click: press, release, double

@@ -7,22 +7,12 @@
 #include <memory>
 
 using fixture::At;
+using fixture::ChooseEntry;
+using fixture::EntryOf;
 using fixture::GongliCells;
 using fixture::SummaryLines;
 
 namespace {
-// Picks an entry of the year list and lets the list close, as a user does.
-void ChooseEntry(int index) {
-    frmMain->ComboBox1->SetItemIndex(index);
-    frmMain->ComboBox1->showPopup();
-    frmMain->ComboBox1->hidePopup();
-    QCoreApplication::processEvents(); // the close-up follows the list's hiding
-}
-
-int EntryOf(int year) {
-    return frmMain->ComboBox1->findText(QString::number(year) + "年");
-}
-
 QStringList GridColumn(platform::TDBGrid* grid, const QString& field) {
     QStringList values;
     platform::TADOQuery* query = grid->DataSource()->DataSet;
