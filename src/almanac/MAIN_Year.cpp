@@ -20,13 +20,12 @@ void TfrmMain::FormShow(QObject*) {
     move(x(), 0);
     move(0, y());
 
-    // Filling the list must not change its edit field: that shows the year
-    // set up below, or the layout's text when the set-up cannot begin.
-    const QString shownText = ComboBox1->Text();
-    ComboBox1->clear();
+    // The edit field keeps its text: it shows the year set up below, or the
+    // layout's text when the set-up cannot begin.
+    QStringList years;
     for (int year = FirstListYear; year <= LastListYear; ++year)
-        ComboBox1->addItem(QString::number(year) + "年");
-    ComboBox1->SetText(shownText);
+        years << QString::number(year) + "年";
+    ComboBox1->SetItems(years);
 
     NowTime = platform::Now();
 

@@ -34,6 +34,13 @@ void TComboBox::SetText(const QString& text) {
     setEditText(text);
 }
 
+void TComboBox::SetItems(const QStringList& items) {
+    const QString shown = Text();
+    clear();
+    addItems(items);
+    SetText(shown);
+}
+
 void TComboBox::showPopup() {
     // Dropping down selects the entry that the edit field shows, so closing
     // the list without a click keeps (or sets up again) that entry.

@@ -2,6 +2,7 @@
 // A drop-down combo box with an edit field whose close-up is an event.
 
 #include <QComboBox>
+#include <QStringList>
 #include <functional>
 
 namespace platform {
@@ -18,6 +19,9 @@ public:
     QString Text() const { return currentText(); }
     // Sets the edit field without selecting an entry.
     void SetText(const QString& text);
+    // Replaces the entries. The edit field keeps its text and no entry is
+    // selected (Qt would select and show the first entry added).
+    void SetItems(const QStringList& items);
 
     // Raised each time the drop-down list closes, whether or not the
     // selection changed.
