@@ -33,3 +33,7 @@ void DestroyForms() {
     Destroy(frmMSG);
     Destroy(frmMain);
 }
+
+QFont ProgramFont() {
+    return QFont("MS Sans Serif", 8);
+}

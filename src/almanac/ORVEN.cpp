@@ -8,7 +8,6 @@
 #include "platform/Errors.h"
 
 #include <QApplication>
-#include <QFont>
 
 int main(int argc, char* argv[]) {
     // Before any window exists and before any date is read or written.
@@ -16,7 +15,7 @@ int main(int argc, char* argv[]) {
 
     QApplication app(argc, argv);
     platform::InstallSettingsWatcher(&app);
-    QApplication::setFont(QFont("MS Sans Serif", 8));
+    QApplication::setFont(ProgramFont());
 
     try {
         CreateForms();
