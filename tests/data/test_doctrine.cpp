@@ -288,11 +288,19 @@ private slots:
             const char* word;
             const char* name;
         } cases[] = {
-            {"甲辰", "运气同化", "岁会、同天符"}, {"甲戌", "运气同化", "岁会、同天符"},
-            {"戊午", "运气同化", "太乙天符"},     {"丙辰", "运气同化", "天符"},
-            {"丙子", "运气同化", "岁会"},         {"庚子", "运气同化", "同天符"},
-            {"癸巳", "运气同化", "同岁会"},       {"甲子", "运气异化", "顺化"},
-            {"戊辰", "运气异化", "天刑"},         {"己卯", "运气异化", "小逆"},
+            {"甲辰", "运气同化", "岁会、同天符,不和"},
+            {"甲戌", "运气同化", "岁会、同天符,不和"},
+            {"戊午", "运气同化", "太乙天符"},
+            {"丙辰", "运气同化", "天符"},
+            {"丙子", "运气同化", "岁会,不和"},
+            {"丁卯", "运气同化", "岁会,天刑"},
+            {"庚子", "运气同化", "同天符,天刑"},
+            {"壬寅", "运气同化", "同天符,小逆"},
+            {"癸巳", "运气同化", "同岁会,顺化"},
+            {"辛丑", "运气同化", "同岁会,天刑"},
+            {"甲子", "运气异化", "顺化"},
+            {"戊辰", "运气异化", "天刑"},
+            {"己卯", "运气异化", "小逆"},
             {"丙寅", "运气异化", "不和"},
         };
         for (const auto& c : cases) {
@@ -301,6 +309,185 @@ private slots:
         }
         QVERIFY(byYear["戊辰"].at(5).toString().contains("是为平气"));
         QVERIFY(byYear["甲子"].at(5).toString().contains("非平气"));
+    }
+
+    // The name cell holds the 同化 names first, then the year's relation of
+    // the five-way scheme (天符 written once, by the 同化 name); the judgement
+    // holds a clause for every name.
+    void yearNamesAndRelations() {
+        const QStringList relations = {"顺化", "天刑", "小逆", "不和"};
+        const QMap<QString, QString> clauseOf = {
+            {"天符", "名为执法"},      {"岁会", "名为行令"},      {"太乙天符", "名为贵人"},
+            {"同天符", "其化同天符"},  {"同岁会", "其化同岁会"},  {"顺化", "气生运,为顺化"},
+            {"天刑", "气克运,为天刑"}, {"小逆", "运生气,为小逆"}, {"不和", "运克气,为不和"},
+        };
+        QMap<QString, int> tongHua;
+        QMap<QString, int> relation;
+        for (const QVariantList& row : JiaziTable().rows) {
+            const QString year = row.at(0).toString() + row.at(1).toString();
+            const QString cell = row.at(3).toString();
+            const QString judgement = row.at(4).toString();
+            const QStringList parts = cell.split(',');
+            QVERIFY2(parts.size() <= 2, qPrintable(year + cell));
+            QStringList names = parts.first().split("、");
+            QString rel = parts.size() == 2 ? parts.last() : QString();
+            if (parts.size() == 1 && relations.contains(names.first())) {
+                rel = names.takeFirst(); // a year of no 同化 name
+            }
+            QVERIFY2(rel.isEmpty() || relations.contains(rel), qPrintable(year + cell));
+            for (const QString& n : names) {
+                QVERIFY2(clauseOf.contains(n) && !relations.contains(n), qPrintable(year + cell));
+                QVERIFY2(names.count(n) == 1, qPrintable(year + cell));
+                ++tongHua[n];
+                QVERIFY2(judgement.contains(clauseOf[n]), qPrintable(year + judgement));
+            }
+            const bool tianFu = names.contains("天符") || names.contains("太乙天符");
+            QVERIFY2(rel.isEmpty() == tianFu, qPrintable(year + cell));
+            QVERIFY2(cell.count("天符") - cell.count("同天符") <= 1, qPrintable(year + cell));
+            ++relation[tianFu ? "天符" : rel];
+            if (!rel.isEmpty()) {
+                QVERIFY2(judgement.contains(clauseOf[rel]), qPrintable(year + judgement));
+            }
+            QCOMPARE(names.isEmpty(), row.at(2).toString() == "运气异化");
+        }
+        // 太乙天符 is both 天符 and 岁会.
+        QCOMPARE(tongHua["天符"] + tongHua["太乙天符"], 12);
+        QCOMPARE(tongHua["岁会"] + tongHua["太乙天符"], 8);
+        QCOMPARE(tongHua["太乙天符"], 4);
+        QCOMPARE(tongHua["同天符"], 6);
+        QCOMPARE(tongHua["同岁会"], 6);
+        for (const char* r : {"天符", "顺化", "天刑", "小逆", "不和"}) {
+            QVERIFY2(relation[r] == 12, r);
+        }
+    }
+
+    // 六微旨大论: 中执法者，其病速而危；中行令者，其病徐而持；中贵人者，其病暴而死.
+    void sayingOfTheThreeKinds() {
+        const struct {
+            const char* name;
+            const char* clause;
+        } kinds[] = {
+            {"天符", "名为执法,中邪者病速而危"},
+            {"岁会", "名为行令,中邪者病徐而持"},
+            {"太乙天符", "名为贵人,中邪者病暴而死"},
+        };
+        for (const QVariantList& row : JiaziTable().rows) {
+            const QString year = row.at(0).toString() + row.at(1).toString();
+            const QStringList names = row.at(3).toString().split(QRegularExpression("[、,]"));
+            const QString judgement = row.at(4).toString();
+            for (const auto& k : kinds) {
+                QVERIFY2(names.contains(k.name) == judgement.contains(k.clause),
+                         qPrintable(year + judgement));
+            }
+        }
+    }
+
+    // 运气同治 agrees with 平气判断 and 是否平气 of its row: a balanced year is
+    // not told to cut down an excess, but for one half of the year it names;
+    // a year that is not balanced is not called balanced but for one half; a
+    // deficient movement is never treated as in excess.
+    void concurrentTreatmentAgreesWithBalance() {
+        const QStringList excessWords = {"折其偏盛", "泻其有余", "独盛", "尤盛", "更盛", "复盛"};
+        const QStringList balanceWords = {"自平", "得平", "气和", "得助"};
+        auto says = [](const QString& clause, const QStringList& words) {
+            for (const QString& w : words) {
+                if (clause.contains(w)) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        auto half = [](const QString& clause) {
+            return clause.contains("上半年") || clause.contains("下半年");
+        };
+        for (const QVariantList& row : JiaziTable().rows) {
+            const int stem = StemIndex(row.at(0).toString());
+            const int branch = BranchIndex(row.at(1).toString());
+            const QString year = row.at(0).toString() + row.at(1).toString();
+            const QString text = row.at(6).toString();
+            const bool ping = row.at(8).toInt() == 1;
+            QCOMPARE(row.at(5).toString().contains("是为平气"), ping);
+            // The principle, before the sentence on the two halves' qi.
+            const qsizetype tail = text.indexOf(";上半年司天");
+            QVERIFY2(tail > 0, qPrintable(year + text));
+            const QStringList clauses = text.left(tail).split(';');
+            bool excessHalf = false;
+            bool balancedHalf = false;
+            for (const QString& c : clauses) {
+                const bool excess = says(c, excessWords);
+                const bool balanced = says(c, balanceWords);
+                QVERIFY2(!(excess && !IsExcessStem(stem)), qPrintable(year + c));
+                QVERIFY2(!(ping && excess && !half(c)), qPrintable(year + c));
+                QVERIFY2(!(!ping && balanced && !half(c)), qPrintable(year + c));
+                excessHalf |= excess && half(c);
+                balancedHalf |= balanced && half(c);
+            }
+            // A balanced year with an excess half names the other half balanced.
+            QVERIFY2(!(ping && excessHalf) || balancedHalf, qPrintable(year + text));
+            if (IsTongSuiHui(stem, branch)) {
+                // Read as the deficient 天符 years do, by the qi in the fountain.
+                for (const char* w : {"不及之运得在泉", "相助", "下半年气和而专", "防其偏盛"}) {
+                    QVERIFY2(text.contains(w), qPrintable(year + text));
+                }
+                QVERIFY2(text.contains(QiName(ZaiQuan(branch))), qPrintable(year + text));
+            }
+        }
+        const QMap<QString, QVariantList> byYear = [] {
+            QMap<QString, QVariantList> m;
+            for (const QVariantList& row : JiaziTable().rows) {
+                m[row.at(0).toString() + row.at(1).toString()] = row;
+            }
+            return m;
+        }();
+        for (const char* year : {"庚子", "庚午"}) {
+            const QString text = byYear[year].at(6).toString();
+            QVERIFY2(text.contains("上半年其气得平") && text.contains("下半年运与在泉同为金"),
+                     qPrintable(text));
+        }
+        QVERIFY(byYear["癸巳"].at(6).toString().startsWith(
+            "不及之运得在泉少阳相火同气(火)相助,下半年气和而专,治宜调和,防其偏盛;"));
+    }
+
+    // The year flavours of 六元正纪大论: thirty pairs, each of one stem and of
+    // branches six apart (the same governing qi), every year in one pair;
+    // 运气合治 of every year begins with its pair's flavours.
+    void yearFlavoursOfTheChapter() {
+        const std::vector<YearPairFlavours>& table = YearPairFlavourTable();
+        QCOMPARE(table.size(), size_t(30));
+        std::set<QString> years;
+        for (const YearPairFlavours& f : table) {
+            for (const QString& y : {f.first, f.second}) {
+                QVERIFY2(years.insert(y).second, qPrintable(y));
+                QVERIFY2(IsJiaziPair(StemIndex(y.left(1)), BranchIndex(y.mid(1))), qPrintable(y));
+            }
+            QCOMPARE(f.first.left(1), f.second.left(1));
+            QCOMPARE((BranchIndex(f.first.mid(1)) + 6) % 12, BranchIndex(f.second.mid(1)));
+        }
+        QCOMPARE(years.size(), size_t(60));
+
+        QMap<QString, QString> combined;
+        for (const QVariantList& row : JiaziTable().rows) {
+            combined[row.at(0).toString() + row.at(1).toString()] = row.at(7).toString();
+        }
+        for (const YearPairFlavours& f : table) {
+            const QString head =
+                "上" + f.upper + ",中" + f.middle + ",下" + f.lower + "(六元正纪大论);";
+            for (const QString& y : {f.first, f.second}) {
+                QVERIFY2(combined[y].startsWith(head), qPrintable(y + combined[y]));
+                // The treatment of a qi in excess follows.
+                QVERIFY2(combined[y].contains("司天,") && combined[y].contains("在泉,"),
+                         qPrintable(y + combined[y]));
+            }
+        }
+        // As the chapter gives them (其化上…，中…，下…，药食宜也).
+        QVERIFY(combined["甲子"].startsWith("上咸寒,中苦热,下酸热("));
+        QVERIFY(combined["甲午"].startsWith("上咸寒,中苦热,下酸热("));
+        QVERIFY(combined["甲申"].startsWith("上咸寒,中咸和,下辛凉("));
+        QVERIFY(combined["甲寅"].startsWith("上咸寒,中咸和,下辛凉("));
+        QVERIFY(combined["丙戌"].startsWith("上苦热,中咸温,下甘热("));
+        QVERIFY(combined["丙辰"].startsWith("上苦热,中咸温,下甘热("));
+        QVERIFY(combined["癸亥"].startsWith("上辛凉,中咸和,下咸寒("));
+        QVERIFY_THROWS_EXCEPTION(DoctrineError, FlavoursOfYear(0, 1));
     }
 
     void tianganHe() {

@@ -221,6 +221,30 @@ private slots:
                  1);
     }
 
+    // The saying of the three kinds of year (六微旨大论) as the introduction
+    // document gives it is the one the year judgements give.
+    void judgementsAgreeWithTheIntroduction() {
+        QString intro = ReadUtf8(SourceDir() + "/data/docs/中医学的运气学说.txt");
+        intro.remove('\n').remove('\r');
+        static const QRegularExpression saying(
+            QStringLiteral("中(执法|行令|贵人)\\((天符|岁会|太乙天符)\\)者病(.而.)"));
+        int kinds = 0;
+        for (const QRegularExpressionMatch& m : saying.globalMatch(intro)) {
+            ++kinds;
+            const QString clause = "名为" + m.captured(1) + ",中邪者病" + m.captured(3);
+            int years = 0;
+            for (const QStringList& row :
+                 Rows("SELECT 运气同化或异化名称, 运气同化或异化判断 FROM 甲子表")) {
+                if (row.at(0).split(QRegularExpression("[、,]")).contains(m.captured(2))) {
+                    ++years;
+                    QVERIFY2(row.at(1).contains(clause), qPrintable(clause + " " + row.at(1)));
+                }
+            }
+            QVERIFY2(years > 0, qPrintable(m.captured(2)));
+        }
+        QCOMPARE(kinds, 3);
+    }
+
     void documents() {
         QStringDecoder probe("GBK");
         QVERIFY(probe.isValid());

@@ -310,7 +310,25 @@ bool IsTongHua(int stem, int branch) {
            IsTongSuiHui(stem, branch);
 }
 
-QStringList YearNames(int stem, int branch) {
+QString YearRelation(int stem, int branch) {
+    const Element qi = QiElement(SiTian(branch));
+    const Element yun = YearMovement(stem).element;
+    if (qi == yun) {
+        return "天符";
+    }
+    if (Generates(qi, yun)) {
+        return "顺化";
+    }
+    if (Restrains(qi, yun)) {
+        return "天刑";
+    }
+    if (Generates(yun, qi)) {
+        return "小逆";
+    }
+    return "不和";
+}
+
+QStringList TongHuaNames(int stem, int branch) {
     QStringList names;
     if (IsTaiYiTianFu(stem, branch)) {
         names << "太乙天符"; // already both 天符 and 岁会
@@ -328,21 +346,25 @@ QStringList YearNames(int stem, int branch) {
     if (IsTongSuiHui(stem, branch)) {
         names << "同岁会";
     }
-    if (!names.isEmpty()) {
-        return names;
+    return names;
+}
+
+QStringList YearNames(int stem, int branch) {
+    QStringList names = TongHuaNames(stem, branch);
+    const QString relation = YearRelation(stem, branch);
+    if (relation != "天符") {
+        names << relation;
     }
-    const Element qi = QiElement(SiTian(branch));
-    const Element yun = YearMovement(stem).element;
-    if (Generates(qi, yun)) {
-        return {"顺化"};
+    return names;
+}
+
+QString YearNameCell(int stem, int branch) {
+    const QStringList tongHua = TongHuaNames(stem, branch);
+    const QString relation = YearRelation(stem, branch);
+    if (relation == "天符") {
+        return tongHua.join("、");
     }
-    if (Restrains(qi, yun)) {
-        return {"天刑"};
-    }
-    if (Generates(yun, qi)) {
-        return {"小逆"};
-    }
-    return {"不和"};
+    return tongHua.isEmpty() ? relation : tongHua.join("、") + "," + relation;
 }
 
 namespace {
@@ -362,6 +384,56 @@ bool IsPingQi(int stem, int branch) {
            DeficientHelpedByBranch(stem, branch);
 }
 
+// ---- The year flavours of 六元正纪大论 ----
+
+const std::vector<YearPairFlavours>& YearPairFlavourTable() {
+    // "其化上…，中…，下…，药食宜也" of each pair, as the chapter lists them.
+    static const std::vector<YearPairFlavours> table = {
+        {"甲子", "甲午", "咸寒", "苦热", "酸热"},
+        {"乙丑", "乙未", "苦热", "酸和", "甘热"},
+        {"丙寅", "丙申", "咸寒", "咸温", "辛温"},
+        {"丁卯", "丁酉", "苦小温", "辛和", "咸寒"},
+        {"戊辰", "戊戌", "苦温", "甘和", "甘温"},
+        {"己巳", "己亥", "辛凉", "甘和", "咸寒"},
+        {"庚午", "庚子", "咸寒", "辛温", "酸温"},
+        {"辛未", "辛丑", "苦热", "苦和", "苦热"},
+        {"壬申", "壬寅", "咸寒", "酸和", "辛凉"},
+        {"癸酉", "癸卯", "苦小温", "咸温", "咸寒"},
+        {"甲戌", "甲辰", "苦热", "苦温", "苦温"},
+        {"乙亥", "乙巳", "辛凉", "酸和", "咸寒"},
+        {"丙子", "丙午", "咸寒", "咸热", "酸温"},
+        {"丁丑", "丁未", "苦温", "辛温", "甘热"},
+        {"戊寅", "戊申", "咸寒", "甘和", "辛凉"},
+        {"己卯", "己酉", "苦小温", "甘和", "咸寒"},
+        {"庚辰", "庚戌", "苦热", "辛温", "甘热"},
+        {"辛巳", "辛亥", "辛凉", "苦和", "咸寒"},
+        {"壬午", "壬子", "咸寒", "酸凉", "酸温"},
+        {"癸未", "癸丑", "苦温", "咸温", "甘热"},
+        {"甲申", "甲寅", "咸寒", "咸和", "辛凉"},
+        {"乙酉", "乙卯", "苦小温", "苦和", "咸寒"},
+        // The chapter's text writes this pair's first year 丙戊, a slip for 丙戌.
+        {"丙戌", "丙辰", "苦热", "咸温", "甘热"},
+        {"丁亥", "丁巳", "辛凉", "辛和", "咸寒"},
+        {"戊子", "戊午", "咸寒", "甘寒", "酸温"},
+        {"己丑", "己未", "苦热", "甘和", "甘热"},
+        {"庚寅", "庚申", "咸寒", "辛温", "辛凉"},
+        {"辛卯", "辛酉", "苦小温", "苦和", "咸寒"},
+        {"壬辰", "壬戌", "苦温", "酸和", "甘温"},
+        {"癸巳", "癸亥", "辛凉", "咸和", "咸寒"},
+    };
+    return table;
+}
+
+const YearPairFlavours& FlavoursOfYear(int stem, int branch) {
+    const QString year = StemName(stem) + BranchName(branch);
+    for (const YearPairFlavours& f : YearPairFlavourTable()) {
+        if (f.first == year || f.second == year) {
+            return f;
+        }
+    }
+    throw DoctrineError("no year flavours of 六元正纪大论 for " + year);
+}
+
 // ---- Texts of the sixty years ----
 
 namespace {
@@ -370,7 +442,7 @@ QString NameClause(const QString& name, int stem, int branch) {
     const QString yun = ElementChar(YearMovement(stem).element);
     const QString qi = ElementOf(SiTian(branch));
     if (name == "太乙天符") {
-        return "运与司天、年支三者同气(" + yun + "),名为贵人,中邪者病暴而危";
+        return "运与司天、年支三者同气(" + yun + "),名为贵人,中邪者病暴而死";
     }
     if (name == "天符") {
         return "运与司天同气(" + yun + "),名为执法,中邪者病速而危";
@@ -443,51 +515,79 @@ QString PingJudgement(int stem, int branch) {
            "皆不与运同气,不及未得助,非平气;若交运日干与年干相合(干德符),亦为平气.";
 }
 
-QString TongZhi(int stem, int branch) {
+// The principle of the year's concurrent treatment. It agrees with the
+// balanced-qi judgement of the same year: a balanced year is never told to
+// cut down an excess of the whole year, and where the qi in the fountain of
+// the movement's own element changes the second half, the text says so.
+QString TongZhiPrinciple(int stem, int branch) {
     const Movement year = YearMovement(stem);
     const int e = Index(year.element);
     const bool excess = IsExcessStem(stem);
     const QString yun = ElementChar(year.element);
     const QString weak = kOrgans[(e + 2) % 5]; // the organ the movement restrains
-    QString principle;
     if (IsTianFu(stem, branch)) {
-        principle = excess
-                        ? "运与司天同为" + yun + ",一气独盛,治当以其所不胜之气味平之,并顾护" + weak
-                        : "不及之运得司天同气(" + yun + ")相助,气和而专,治宜调和,防其偏盛";
-    } else if (IsTongTianFu(stem, branch) || IsTongSuiHui(stem, branch)) {
-        principle = "运与在泉同为" + yun + ",下半年其气尤盛,治当折其偏盛,顾护" + weak;
-    } else if (IsSuiHui(stem, branch)) {
-        principle = "运临本位,气和而久,治宜守常调和,防病迁延,顾护" + weak;
-    } else {
-        const QString name = YearNames(stem, branch).first();
-        if (name == "顺化") {
-            principle = excess ? "气生运,太过之运更盛,治宜泻其有余,顾护" + weak
-                               : "气生运,不及之运得助,治以调和为主";
-        } else if (name == "天刑") {
-            principle = excess ? "气克运,太过之运受制,治宜顺其自平,勿过攻伐"
-                               : "气克运,不及之运更衰,治宜扶运抑气,补养" + kOrgans[e];
-        } else if (name == "小逆") {
-            principle = "运生气,运气外泄,治宜资其化源,兼调司天之气";
-        } else {
-            principle = "运克气,运气相争,治宜抑运扶气,调其不和";
-        }
+        return excess ? "运与司天同为" + yun + ",一气独盛,治当以其所不胜之气味平之,并顾护" + weak
+                      : "不及之运得司天同气(" + yun + ")相助,气和而专,治宜调和,防其偏盛";
     }
+    if (IsTongTianFu(stem, branch)) {
+        if (ExcessRestrained(stem, branch)) {
+            return "太过之运受司天" + ElementOf(SiTian(branch)) +
+                   "所制,上半年其气得平,治宜顺其自平,勿过攻伐;下半年运与在泉同为" + yun +
+                   ",其气复盛,治当折其偏盛,顾护" + weak;
+        }
+        return "运与在泉同为" + yun + ",下半年其气尤盛,治当折其偏盛,顾护" + weak;
+    }
+    if (IsTongSuiHui(stem, branch)) {
+        // A deficient movement that the qi in the fountain supports is helped,
+        // not in excess.
+        return "不及之运得在泉" + QiName(ZaiQuan(branch)) + "同气(" + yun +
+               ")相助,下半年气和而专,治宜调和,防其偏盛";
+    }
+    if (IsSuiHui(stem, branch)) {
+        return excess ? "运临本位,太过之气盛而持久,治宜泻其有余,防病迁延,顾护" + weak
+                      : "运临本位,气和而久,治宜守常调和,防病迁延,顾护" + weak;
+    }
+    const QString relation = YearRelation(stem, branch);
+    if (relation == "顺化") {
+        if (excess) {
+            return "气生运,太过之运更盛,治宜泻其有余,顾护" + weak;
+        }
+        return IsPingQi(stem, branch) ? "气生运,不及之运得助,治以调和为主"
+                                      : "气生运,不及之运虽得其生,未至于平,治以调和为主";
+    }
+    if (relation == "天刑") {
+        return excess ? "气克运,太过之运受制,治宜顺其自平,勿过攻伐"
+                      : "气克运,不及之运更衰,治宜扶运抑气,补养" + kOrgans[e];
+    }
+    if (relation == "小逆") {
+        return "运生气,运气外泄,治宜资其化源,兼调司天之气";
+    }
+    return "运克气,运气相争,治宜抑运扶气,调其不和";
+}
+
+QString TongZhi(int stem, int branch) {
+    const QString principle = TongZhiPrinciple(stem, branch);
     const int up = Index(QiElement(SiTian(branch)));
     const int down = Index(QiElement(ZaiQuan(branch)));
     return principle + ";上半年司天" + ElementChar(ElementAt(up)) + "气主事,慎用" + kAvoid[up] +
            ",下半年在泉" + ElementChar(ElementAt(down)) + "气主事,慎用" + kAvoid[down] + ".";
 }
 
+// The year's combined treatment: the chapter's own flavours of the year
+// first, then, for a qi in excess, the treatments of 至真要大论 for the
+// governing qi and the qi in the fountain with the movement's flavour between.
 QString HeZhi(int stem, int branch) {
+    const YearPairFlavours& f = FlavoursOfYear(stem, branch);
     const Movement year = YearMovement(stem);
     const int e = Index(year.element);
     const Qi up = SiTian(branch);
     const Qi down = ZaiQuan(branch);
     const QString middle = IsExcessStem(stem) ? "太过,以" + kDrainFlavour[e] + "泻之"
                                               : "不及,以" + kTonifyFlavour[e] + "补之";
-    return "上" + QiName(up) + "司天," + FirstClauses(Facts(up).sitian, 2) + ";中" +
-           MovementCell(year) + "运" + middle + ";下" + QiName(down) + "在泉," +
-           FirstClauses(Facts(down).zaiquan, 2) + ".";
+    return "上" + f.upper + ",中" + f.middle + ",下" + f.lower + "(六元正纪大论);气有淫胜者:上" +
+           QiName(up) + "司天," + FirstClauses(Facts(up).sitian, 2) + ";中" + MovementCell(year) +
+           "运" + middle + ";下" + QiName(down) + "在泉," + FirstClauses(Facts(down).zaiquan, 2) +
+           ".";
 }
 
 // ---- Texts of the qi steps ----
@@ -710,11 +810,10 @@ Table JiaziTable() {
     for (int i = 0; i < 60; ++i) {
         const int stem = i % kStemCount;
         const int branch = i % kBranchCount;
-        t.rows.push_back(Row({StemName(stem), BranchName(branch),
-                              IsTongHua(stem, branch) ? "运气同化" : "运气异化",
-                              YearNames(stem, branch).join("、"), YearJudgement(stem, branch),
-                              PingJudgement(stem, branch), TongZhi(stem, branch),
-                              HeZhi(stem, branch), IsPingQi(stem, branch) ? 1 : 0}));
+        t.rows.push_back(Row(
+            {StemName(stem), BranchName(branch), IsTongHua(stem, branch) ? "运气同化" : "运气异化",
+             YearNameCell(stem, branch), YearJudgement(stem, branch), PingJudgement(stem, branch),
+             TongZhi(stem, branch), HeZhi(stem, branch), IsPingQi(stem, branch) ? 1 : 0}));
     }
     return t;
 }

@@ -111,13 +111,33 @@ bool IsSuiHui(int stem, int branch);      // 岁会
 bool IsTaiYiTianFu(int stem, int branch); // 太乙天符
 bool IsTongTianFu(int stem, int branch);  // 同天符
 bool IsTongSuiHui(int stem, int branch);  // 同岁会
-// The names of a year, best first: the 同化 names that apply, else one of
-// 顺化 天刑 小逆 不和.
+// The relation of the year movement to the governing qi, one of five:
+// 天符 (the same element), 顺化 (气生运), 天刑 (气克运), 小逆 (运生气),
+// 不和 (运克气); twelve years each.
+QString YearRelation(int stem, int branch);
+// The 同化 names that apply, best first (太乙天符 stands for 天符 and 岁会).
+QStringList TongHuaNames(int stem, int branch);
+// The names of a year: its 同化 names, then its relation unless that is
+// 天符, which the 同化 names already hold.
 QStringList YearNames(int stem, int branch);
+// The name cell of 甲子表: the 同化 names joined by 、, then the relation
+// after a comma, e.g. "岁会,天刑", "岁会、同天符,不和", "天符", "顺化".
+QString YearNameCell(int stem, int branch);
 bool IsTongHua(int stem, int branch);
 // 平气: an excess movement restrained by the governing qi, or a deficient
 // movement given its own element by the governing qi or the year branch.
 bool IsPingQi(int stem, int branch);
+
+// The year's own combined flavours of 六元正纪大论 ("其化上…，中…，下…，
+// 药食宜也"), one entry for each of its thirty pairs of years, in the
+// chapter's order and words.
+struct YearPairFlavours {
+    QString first, second; // the pair of years, "甲子", "甲午"
+    QString upper, middle, lower;
+};
+const std::vector<YearPairFlavours>& YearPairFlavourTable();
+// The entry whose pair holds the year. Throws DoctrineError when none does.
+const YearPairFlavours& FlavoursOfYear(int stem, int branch);
 
 // ---- Table rows -----------------------------------------------------------
 
