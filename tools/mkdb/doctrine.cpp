@@ -562,7 +562,9 @@ QString TongZhiPrinciple(int stem, int branch) {
     if (relation == "小逆") {
         return "运生气,运气外泄,治宜资其化源,兼调司天之气";
     }
-    return "运克气,运气相争,治宜抑运扶气,调其不和";
+    // A deficient movement is never told to be held down.
+    return excess ? "运克气,运气相争,治宜抑运扶气,调其不和"
+                  : "运克气,不及之运虽克其气,其力已衰,治宜扶运和气,调其不和";
 }
 
 QString TongZhi(int stem, int branch) {
