@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QToolButton>
 #include <QtTest>
 #include <memory>
@@ -278,6 +279,29 @@ private slots:
         Grid(grid)->viewport()->grab();
         frmMain->ShowYear(2023);
         QCOMPARE(CurrentCell(), (QStringList{rowKind, field, text}));
+    }
+
+    // A set-up refreshes each grid once per new snapshot of its query and
+    // keeps what the user did to the columns.
+    void setUpKeepsTheColumns() {
+        TDBGrid* grid = frmMain->DBGrid2;
+        QHeaderView* header = grid->horizontalHeader();
+        header->moveSection(header->visualIndex(grid->ColumnByField("终气")->Index), 1);
+        header->resizeSection(grid->ColumnByField("气二")->Index, 77);
+        Click(grid, "主气", "气三");
+        QSignalSpy resets(grid->model(), &QAbstractItemModel::modelReset);
+        QSignalSpy refreshes(grid->model(), &QAbstractItemModel::dataChanged);
+        const int rows = grid->model()->rowCount();
+
+        frmMain->ShowYear(2023);
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(refreshes.count(), 1); // the grid statement's snapshot
+        QCOMPARE(grid->model()->rowCount(), rows);
+        QCOMPARE(header->logicalIndex(1), grid->ColumnByField("终气")->Index);
+        QCOMPARE(grid->ColumnByField("气二")->Width, 77);
+        QCOMPARE(grid->SelectedColumn()->FieldName, QString("气三"));
+        QCOMPARE(grid->currentIndex().row(), 0);
+        QCOMPARE(CellColour(grid, "客气", "初气"), Yellow); // 卯: 太阴湿土
     }
 
     // The click reads the column's field, wherever the user dragged it.

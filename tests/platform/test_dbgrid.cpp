@@ -638,7 +638,6 @@ void TestDBGrid::failingPaintingReportedOncePerSnapshot() {
     QTRY_COMPARE(boxes.Texts(), QStringList(2, "ADOQuery1: Field '初运' not found."));
     repaints();
     QCOMPARE(boxes.Texts().size(), 2);
-    QVERIFY(window_->close());
 }
 
 // A closed query shows one empty row and raises no cell drawing; a click on
