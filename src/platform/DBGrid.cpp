@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -80,28 +81,34 @@ public:
         return TField(field, query->Value(row, field)).AsString();
     }
 
-    void ResetAll() {
+    // The columns changed: the only reset, since a reset also undoes the
+    // user's column moves and widths in the header.
+    void ResetColumns() {
         beginResetModel();
-        rows_ = query && query->Active() ? query->RecordCount() : 0;
+        rows_ = ShownRows();
         endResetModel();
     }
 
-    // The snapshot changed. Rows are removed and inserted rather than the
-    // model reset, since a reset would also undo the user's column moves
-    // and widths in the header.
-    void SnapshotChanged() {
-        if (rows_ > 0) {
-            beginRemoveRows({}, 0, rows_ - 1);
-            rows_ = 0;
+    // Shows the query's snapshot: only the rows beyond the old count are
+    // inserted or removed, the rest are repainted with the new contents.
+    void Refresh() {
+        const int count = ShownRows();
+        if (count < rows_) {
+            beginRemoveRows({}, count, rows_ - 1);
+            rows_ = count;
             endRemoveRows();
-        }
-        const int count = query && query->Active() ? query->RecordCount() : 0;
-        if (count > 0) {
-            beginInsertRows({}, 0, count - 1);
+        } else if (count > rows_) {
+            beginInsertRows({}, rows_, count - 1);
             rows_ = count;
             endInsertRows();
         }
+        if (rows_ > 0 && columnCount() > 0)
+            emit dataChanged(index(0, 0), index(rows_ - 1, columnCount() - 1), {Qt::DisplayRole});
+        IndicatorChanged();
     }
+
+    // A grid whose query is closed (or that has none) shows one empty row.
+    int ShownRows() const { return query && query->Active() ? query->RecordCount() : 1; }
 
     void IndicatorChanged() {
         if (rows_ > 0)
@@ -114,13 +121,20 @@ public:
     }
 
     QPointer<TADOQuery> query;
-    QMetaObject::Connection dataChanged;
+    QMetaObject::Connection snapshotChanged;
     QMetaObject::Connection recordMoved;
     // The selected column survives a query without rows, as the original's.
     int selectedColumn = 0;
-    // A drawing handler's failure, reported once the painting is over: a
-    // modal box inside a paint event would paint into the same widget again.
-    std::exception_ptr paintError;
+    // While the rows change, the view's own moves of its current cell are
+    // not the user's and must not move the query's record.
+    bool refreshing = false;
+    // A closing of the query waits for the next turn of the event loop: the
+    // query is closed before every statement it runs, and only a query that
+    // stays closed shows its empty row.
+    bool closedPending = false;
+    // A failure of the drawing handler is reported once per snapshot of the
+    // query: every repaint would raise it again.
+    bool paintFailureReported = false;
 
 private:
     TDBGrid* grid_;
@@ -175,16 +189,19 @@ TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent) {
     indicator->setDefaultSectionSize(fontMetrics().height() + 4);
     indicator->setFixedWidth(kIndicatorWidth);
 
-    titles->installEventFilter(this);
-    indicator->installEventFilter(this);
+    // Mouse input on a header lands on its viewport, not on the header.
+    titles->viewport()->installEventFilter(this);
+    indicator->viewport()->installEventFilter(this);
     // The corner above the indicator belongs to the title row.
     for (QAbstractButton* corner :
-         findChildren<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly))
+         findChildren<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly)) {
         corner->installEventFilter(this);
+        corner_ = corner;
+    }
 
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
-                if (!current.isValid())
+                if (!current.isValid() || model_->refreshing)
                     return;
                 model_->selectedColumn = current.column();
                 if (model_->query && model_->query->RecNo() != current.row())
@@ -225,27 +242,60 @@ void TDBGrid::SetColumnLayout(const QString& layout) {
         column->Index = static_cast<int>(columns_.size());
         columns_.push_back(column);
     }
-    Rebuild();
+    // The header is built here only: the data source brings rows, never
+    // columns.
+    model_->ResetColumns();
+    for (const TColumn* column : columns_)
+        horizontalHeader()->resizeSection(column->Index, column->Width);
+    if (model_->selectedColumn >= static_cast<int>(columns_.size()))
+        model_->selectedColumn = 0;
+    FollowRecord();
 }
 
 void TDBGrid::SetDataSource(TDataSource* source) {
     if (model_->query) {
-        disconnect(model_->dataChanged);
+        disconnect(model_->snapshotChanged);
         disconnect(model_->recordMoved);
     }
     source_ = source;
     model_->query = source ? source->DataSet : nullptr;
     if (TADOQuery* query = model_->query) {
-        model_->dataChanged = connect(query, &TADOQuery::DataChanged, this, [this] {
-            const int column = model_->selectedColumn;
-            model_->SnapshotChanged();
-            model_->selectedColumn = column;
-            FollowRecord();
-        });
+        model_->snapshotChanged =
+            connect(query, &TADOQuery::DataChanged, this, [this] { SnapshotChanged(); });
         model_->recordMoved =
             connect(query, &TADOQuery::RecordMoved, this, [this](int) { FollowRecord(); });
     }
-    Rebuild();
+    model_->paintFailureReported = false;
+    RefreshRows();
+}
+
+// One refresh per new snapshot. Every statement closes the query first; a
+// refresh then would be undone by the opening right after it, so a closed
+// query shows its empty row only once the handler that closed it is over
+// (or shows a box): until then its rows read as empty and draw nothing.
+void TDBGrid::SnapshotChanged() {
+    model_->paintFailureReported = false;
+    TADOQuery* query = model_->query;
+    if (query && query->Active()) {
+        RefreshRows();
+        return;
+    }
+    if (model_->closedPending)
+        return;
+    model_->closedPending = true;
+    QTimer::singleShot(0, this, [this] {
+        model_->closedPending = false;
+        if (!model_->query || !model_->query->Active())
+            RefreshRows();
+    });
+}
+
+void TDBGrid::RefreshRows() {
+    {
+        const QScopedValueRollback refreshing(model_->refreshing, true);
+        model_->Refresh();
+    }
+    FollowRecord();
 }
 
 TColumn* TDBGrid::ColumnByField(const QString& fieldName) const {
@@ -264,15 +314,6 @@ TColumn* TDBGrid::SelectedColumn() const {
     if (column < 0 || column >= static_cast<int>(columns_.size()))
         return nullptr;
     return columns_[static_cast<size_t>(column)];
-}
-
-void TDBGrid::Rebuild() {
-    model_->ResetAll();
-    for (const TColumn* column : columns_)
-        horizontalHeader()->resizeSection(column->Index, column->Width);
-    if (model_->selectedColumn >= static_cast<int>(columns_.size()))
-        model_->selectedColumn = 0;
-    FollowRecord();
 }
 
 // The selected cell stands on the query's current record, in the selected
@@ -299,7 +340,8 @@ void TDBGrid::PaintCell(QPainter* painter, const QRect& rect, int row, int colum
         state |= gdFocused;
 
     const QPalette& pal = palette();
-    Canvas.BrushColor = pal.color(highlight ? QPalette::Highlight : QPalette::Base);
+    const QColor brush = pal.color(highlight ? QPalette::Highlight : QPalette::Base);
+    Canvas.BrushColor = brush;
     Canvas.FontColor = pal.color(highlight ? QPalette::HighlightedText : QPalette::Text);
     Canvas.Painter = painter;
 
@@ -318,8 +360,9 @@ void TDBGrid::PaintCell(QPainter* painter, const QRect& rect, int row, int colum
         try {
             OnDrawColumnCell(this, rect, column, col, state);
         } catch (...) {
+            // A cell that cannot be read is painted empty.
+            painter->fillRect(rect, brush);
             ReportPaintError(std::current_exception());
-            DefaultDrawColumnCell(rect, column, col, state);
         }
     } else {
         DefaultDrawColumnCell(rect, column, col, state);
@@ -329,13 +372,14 @@ void TDBGrid::PaintCell(QPainter* painter, const QRect& rect, int row, int colum
         DrawFocusRect(painter, rect);
 }
 
-// One box per failing painting, shown after the paint event is over.
+// One box per snapshot of the query, shown once the paint event is over: a
+// modal box inside a paint event would paint into the same widget again, and
+// every later repaint fails the same way.
 void TDBGrid::ReportPaintError(std::exception_ptr error) {
-    if (model_->paintError)
+    if (model_->paintFailureReported)
         return;
-    model_->paintError = std::move(error);
-    QTimer::singleShot(0, this, [this] {
-        const std::exception_ptr error = std::exchange(model_->paintError, nullptr);
+    model_->paintFailureReported = true;
+    QTimer::singleShot(0, this, [this, error = std::move(error)] {
         Guard([&] { std::rethrow_exception(error); });
     });
 }
@@ -430,7 +474,11 @@ void TDBGrid::focusOutEvent(QFocusEvent* event) {
 }
 
 bool TDBGrid::eventFilter(QObject* watched, QEvent* event) {
-    const bool onIndicator = watched == verticalHeader();
+    const bool onTitles = watched == horizontalHeader()->viewport();
+    const bool onIndicator = watched == verticalHeader()->viewport();
+    const bool onCorner = corner_ && watched == corner_;
+    if (!onTitles && !onIndicator && !onCorner)
+        return QTableView::eventFilter(watched, event);
     if (event->type() == QEvent::MouseButtonPress) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         setFocus(Qt::MouseFocusReason);
@@ -443,15 +491,19 @@ bool TDBGrid::eventFilter(QObject* watched, QEvent* event) {
             if (target.isValid())
                 selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect);
         }
-        return false;
+        // The title row goes on to move and widen columns.
+        return !onTitles;
     }
     if (event->type() == QEvent::MouseButtonDblClick) {
-        // Consumed also so that a double click on a title's edge does not
-        // fit the column to its contents.
+        // Consumed also so that a double click on the border between two
+        // titles does not fit the column to its contents.
         if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
             RaiseDblClick();
         return true;
     }
+    // The corner does nothing else with the mouse.
+    if (onCorner && event->type() == QEvent::MouseButtonRelease)
+        return true;
     return QTableView::eventFilter(watched, event);
 }
 

@@ -85,7 +85,8 @@ protected:
 private:
     friend class GridDelegate;
     friend class GridModel;
-    void Rebuild();
+    void SnapshotChanged();
+    void RefreshRows();
     void DeleteColumns();
     void FollowRecord();
     void PaintCell(QPainter* painter, const QRect& rect, int row, int column, bool selected);
@@ -97,6 +98,7 @@ private:
     TDataSource* source_ = nullptr;
     std::vector<TColumn*> columns_;
     class GridModel* model_ = nullptr;
+    QWidget* corner_ = nullptr;
 };
 
 } // namespace platform

@@ -2,6 +2,7 @@
 
 #include "AlmanacFixture.h"
 #include "UntMSG.h"
+#include "Untabout.h"
 #include "UntcellQi.h"
 #include "UntcellYun.h"
 #include "platform/DateFormats.h"
@@ -13,6 +14,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QToolButton>
 #include <QtTest>
 #include <memory>
@@ -64,6 +66,14 @@ void DoubleClick(QWidget* target, const QPoint& pos) {
     QTest::mouseRelease(target, Qt::LeftButton, {}, pos);
     QTest::mouseDClick(target, Qt::LeftButton, {}, pos);
     QTest::mouseRelease(target, Qt::LeftButton, {}, pos);
+}
+
+// Real input on the title row lands on the header's viewport.
+QPoint TitleCentre(TDBGrid* grid, const QString& field) {
+    const QHeaderView* header = grid->horizontalHeader();
+    const int logical = grid->ColumnByField(field)->Index;
+    return {header->sectionViewportPosition(logical) + header->sectionSize(logical) / 2,
+            header->viewport()->height() / 2};
 }
 
 QStringList CurrentCell() {
@@ -271,6 +281,29 @@ private slots:
         QCOMPARE(CurrentCell(), (QStringList{rowKind, field, text}));
     }
 
+    // A set-up refreshes each grid once per new snapshot of its query and
+    // keeps what the user did to the columns.
+    void setUpKeepsTheColumns() {
+        TDBGrid* grid = frmMain->DBGrid2;
+        QHeaderView* header = grid->horizontalHeader();
+        header->moveSection(header->visualIndex(grid->ColumnByField("终气")->Index), 1);
+        header->resizeSection(grid->ColumnByField("气二")->Index, 77);
+        Click(grid, "主气", "气三");
+        QSignalSpy resets(grid->model(), &QAbstractItemModel::modelReset);
+        QSignalSpy refreshes(grid->model(), &QAbstractItemModel::dataChanged);
+        const int rows = grid->model()->rowCount();
+
+        frmMain->ShowYear(2023);
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(refreshes.count(), 1); // the grid statement's snapshot
+        QCOMPARE(grid->model()->rowCount(), rows);
+        QCOMPARE(header->logicalIndex(1), grid->ColumnByField("终气")->Index);
+        QCOMPARE(grid->ColumnByField("气二")->Width, 77);
+        QCOMPARE(grid->SelectedColumn()->FieldName, QString("气三"));
+        QCOMPARE(grid->currentIndex().row(), 0);
+        QCOMPARE(CellColour(grid, "客气", "初气"), Yellow); // 卯: 太阴湿土
+    }
+
     // The click reads the column's field, wherever the user dragged it.
     void draggedColumnStillGivesItsField() {
         QHeaderView* header = frmMain->DBGrid1->horizontalHeader();
@@ -314,30 +347,60 @@ private slots:
         QCOMPARE(CurrentCell(), (QStringList{"主运", "四运", "少商(金)"}));
     }
 
-    void clickOnTheOtherGridsTitleRow() {
-        Click(frmMain->DBGrid1, "客运", "二运");
-        QHeaderView* titles = frmMain->DBGrid2->horizontalHeader();
-        QTest::mouseClick(titles, Qt::LeftButton, {},
-                          QPoint(titles->sectionViewportPosition(3) + 5, titles->height() / 2));
-        QVERIFY(frmMain->DBGrid2->hasFocus());
-        QCOMPARE(CurrentCell(), NoCell);
+    // The grid's exit: the focus going by mouse to another control of the
+    // main window forgets the cell; another window becoming active does not.
+    void exitOfEitherGrid_data() {
+        QTest::addColumn<int>("grid");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("forgets");
+        for (int grid : {1, 2}) {
+            QTest::addRow("DBGrid%d to the other grid", grid) << grid << "grid" << true;
+            QTest::addRow("DBGrid%d to the year list", grid) << grid << "ComboBox1" << true;
+            QTest::addRow("DBGrid%d to the summary", grid) << grid << "memyear" << true;
+            QTest::addRow("DBGrid%d to a push button", grid) << grid << "Button6" << true;
+            QTest::addRow("DBGrid%d to another window", grid) << grid << "window" << false;
+        }
     }
+    void exitOfEitherGrid() {
+        QFETCH(int, grid);
+        QFETCH(QString, target);
+        QFETCH(bool, forgets);
+        TDBGrid* from = Grid(grid);
+        const QString rowKind = grid == 1 ? "客运" : "客气";
+        const QString field = grid == 1 ? "初运" : "初气";
+        Click(from, rowKind, field);
+        const QStringList clicked = CurrentCell();
+        QCOMPARE(clicked.value(0), rowKind);
+        QVERIFY(from->hasFocus());
 
-    void focusMovingAwayForgetsTheCell_data() {
-        QTest::addColumn<QString>("control");
-        for (const char* name : {"Button1", "Button2", "Button3", "Button4", "Button5", "Button6",
-                                 "Button7", "ComboBox1", "memyear", "DBGrid2"})
-            QTest::newRow(name) << name;
-    }
-    void focusMovingAwayForgetsTheCell() {
-        QFETCH(QString, control);
-        auto* target = frmMain->findChild<QWidget*>(control);
-        QVERIFY(target);
-        Click(frmMain->DBGrid1, "客运", "初运");
-        QCOMPARE(CurrentCell()[0], QString("客运"));
-        target->setFocus(Qt::TabFocusReason);
-        QVERIFY(target->hasFocus());
-        QCOMPARE(CurrentCell(), NoCell);
+        if (target == "grid") {
+            // The title row of the other grid: no cell click of its own.
+            TDBGrid* other = Grid(3 - grid);
+            QTest::mouseClick(other->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                              TitleCentre(other, "属性"));
+            QVERIFY(other->hasFocus());
+        } else if (target == "window") {
+            frmMSG->show();
+            QApplication::setActiveWindow(frmMSG);
+            QVERIFY(QTest::qWaitForWindowActive(frmMSG));
+            QVERIFY(!from->hasFocus());
+            Activate();
+            QTRY_VERIFY(from->hasFocus());
+        } else {
+            auto* control = frmMain->findChild<QWidget*>(target);
+            QVERIFY(control);
+            // The year list's edit field, the memo's text area, the button.
+            QWidget* lands = control;
+            if (auto* list = qobject_cast<QComboBox*>(control))
+                lands = list->lineEdit();
+            else if (auto* memo = qobject_cast<QAbstractScrollArea*>(control))
+                lands = memo->viewport();
+            QTest::mouseClick(lands, Qt::LeftButton);
+            QVERIFY(control->hasFocus() || control->isAncestorOf(QApplication::focusWidget()));
+        }
+        QCOMPARE(CurrentCell(), forgets ? NoCell : clicked);
+        if (AboutBox->isVisible())
+            QVERIFY(AboutBox->close());
     }
 
     // The speed buttons never take the focus, so the cell survives them, as
@@ -371,27 +434,145 @@ private slots:
         QCOMPARE(frmcellYun->Edit1->text(), QString("客运的初运:太宫(土)"));
     }
 
-    // On the title row the double click moves nothing: the cell clicked
-    // before stays current for the analysis.
-    void doubleClickOnTheTitleRow() {
-        Activate();
-        Click(frmMain->DBGrid2, "主气", "气四");
-        QHeaderView* titles = frmMain->DBGrid2->horizontalHeader();
-        DoubleClick(titles, QPoint(titles->sectionViewportPosition(5) + 5, titles->height() / 2));
-        QCOMPARE(CurrentCell(), (QStringList{"主气", "气四", "太阴湿土"}));
-        QCOMPARE(frmMain->ADOQuery2->FieldByName("属性").AsString(), QString("主气"));
-        QVERIFY(frmcellQi->isVisible());
-        QCOMPARE(frmcellQi->Edit1->text(), QString("主气的气四:太阴湿土"));
+    // On the title row and the indicator the double click moves nothing: the
+    // cell clicked before stays current for the analysis.
+    void doubleClickOnTitlesAndIndicator_data() {
+        QTest::addColumn<int>("grid");
+        QTest::addColumn<QString>("where");
+        for (int grid : {1, 2}) {
+            QTest::addRow("DBGrid%d title", grid) << grid << "title";
+            QTest::addRow("DBGrid%d title border", grid) << grid << "border";
+            QTest::addRow("DBGrid%d indicator", grid) << grid << "indicator";
+        }
+    }
+    void doubleClickOnTitlesAndIndicator() {
+        QFETCH(int, grid);
+        QFETCH(QString, where);
+        TDBGrid* g = Grid(grid);
+        const QString rowKind = grid == 1 ? "主运" : "主气";
+        const QString field = grid == 1 ? "四运" : "气四";
+        const QString text = grid == 1 ? "少商(金)" : "太阴湿土";
+        Click(g, rowKind, field);
+        const int widthBefore = g->ColumnByField(field)->Width;
+
+        QHeaderView* titles = g->horizontalHeader();
+        QHeaderView* indicator = g->verticalHeader();
+        const int logical = g->ColumnByField(field)->Index;
+        const int row = fixture::RowOf(g, rowKind);
+        if (where == "title")
+            DoubleClick(titles->viewport(), TitleCentre(g, field));
+        else if (where == "border")
+            DoubleClick(titles->viewport(), QPoint(titles->sectionViewportPosition(logical) +
+                                                       titles->sectionSize(logical) - 1,
+                                                   titles->viewport()->height() / 2));
+        else
+            DoubleClick(indicator->viewport(), QPoint(indicator->viewport()->width() / 2,
+                                                      indicator->sectionViewportPosition(row) + 3));
+
+        QCOMPARE(CurrentCell(), (QStringList{rowKind, field, text}));
+        QCOMPARE(g->DataSource()->DataSet->FieldByName("属性").AsString(), rowKind);
+        QCOMPARE(g->ColumnByField(field)->Width, widthBefore);
+        QWidget* window = grid == 1 ? static_cast<QWidget*>(frmcellYun) : frmcellQi;
+        QVERIFY(window->isVisible());
+        auto* edit = grid == 1 ? frmcellYun->Edit1 : frmcellQi->Edit1;
+        QCOMPARE(edit->text(), QString("%1的%2:%3").arg(rowKind, field, text));
+        window->hide();
     }
 
-    // A click that cannot read the row stores nothing.
-    void failingClickKeepsTheCell() {
+    // The grid statement fails in the set-up: the grid shows one empty row,
+    // raises no cell drawing, and a click there stores nothing.
+    void closedGridQuery() {
         Click(frmMain->DBGrid1, "主运", "初运");
-        frmMain->ADOQuery1->Close();
-        platform::Guard([] { frmMain->DBGrid1CellClick(frmMain->DBGrid1->ColumnByField("二运")); });
+        const QStringList clicked{"主运", "初运", "太角(木)"};
+        // Only the grid statement sorts by the order field.
+        fixture::RunSql("ALTER TABLE yun RENAME COLUMN [order] TO place;");
+        platform::Guard([] { frmMain->ShowYear(2023); });
+        QCOMPARE(scope->boxes.Boxes().size(), size_t(1));
+        QVERIFY(!frmMain->ADOQuery1->Active());
+        scope->boxes.Clear();
+
+        TDBGrid* grid = frmMain->DBGrid1;
+        auto draw = grid->OnDrawColumnCell;
+        int draws = 0;
+        grid->OnDrawColumnCell = [&](QObject* sender, const QRect& rect, int dataCol,
+                                     platform::TColumn* column, platform::TGridDrawState state) {
+            ++draws;
+            draw(sender, rect, dataCol, column, state);
+        };
+        QTRY_COMPARE(grid->model()->rowCount(), 1);
+        grid->viewport()->grab();
+        QCOMPARE(draws, 0);
+
+        const QPoint cell =
+            grid->visualRect(grid->model()->index(0, grid->ColumnByField("二运")->Index)).center();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
         QCOMPARE(scope->boxes.Texts(), QStringList{"ADOQuery1: Field '属性' not found."});
         scope->boxes.Clear();
-        QCOMPARE(CurrentCell(), (QStringList{"主运", "初运", "太角(木)"}));
+        QCOMPARE(CurrentCell(), clicked);
+        grid->viewport()->grab();
+        QCOMPARE(draws, 0);
+        grid->OnDrawColumnCell = draw;
+    }
+
+    // A column that a grid shows is missing from its table: the set-up stops
+    // at its update of that column, and painting the grid fails on every
+    // repaint. The failure is reported once for the grid's snapshot.
+    void missingColumnReportedOnce_data() {
+        QTest::addColumn<int>("grid");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("column");
+        QTest::newRow("yun without 初运") << 1 << "yun"
+                                          << "初运";
+        QTest::newRow("qi without 终气") << 2 << "qi"
+                                         << "终气";
+    }
+    void missingColumnReportedOnce() {
+        QFETCH(int, grid);
+        QFETCH(QString, table);
+        QFETCH(QString, column);
+        program.reset();
+        fixture::RunSql(QString("ALTER TABLE %1 DROP COLUMN %2;").arg(table, column));
+        program = std::make_unique<fixture::StartedProgram>(At(2024, 3, 1));
+        Activate();
+        TDBGrid* g = Grid(grid);
+        const QString paintBox = QString("ADOQuery%1: Field '%2' not found.").arg(grid).arg(column);
+        QTRY_COMPARE(scope->boxes.Texts().count(paintBox), 1);
+        QCOMPARE(scope->boxes.Boxes().size(), size_t(2)); // the update's failure first
+        QVERIFY(scope->boxes.Texts().value(0) != paintBox);
+
+        // Repaints of every kind: no new box.
+        auto repaints = [&] {
+            frmMain->resize(frmMain->width() + 20, frmMain->height() + 10);
+            g->scrollToBottom();
+            g->scrollToTop();
+            Click(g, grid == 1 ? "交司" : "主气", "属性");
+            QTest::mouseClick(frmMain->memyear->viewport(), Qt::LeftButton);
+            g->repaint();
+            g->viewport()->repaint();
+            QTest::qWait(50);
+        };
+        repaints();
+        repaints();
+        QCOMPARE(scope->boxes.Texts().count(paintBox), 1);
+        QCOMPARE(scope->boxes.Boxes().size(), size_t(2));
+        // The cells that cannot be read are painted empty.
+        const QColor base = g->palette().color(QPalette::Base);
+        QCOMPARE(CellColour(g, grid == 1 ? "主运" : "主气", column), base);
+
+        // Another set-up stops at the same update, before the grid gets a new
+        // snapshot: its box only.
+        fixture::ChooseYear(2023);
+        repaints();
+        QCOMPARE(scope->boxes.Boxes().size(), size_t(3));
+        QCOMPARE(scope->boxes.Texts().count(paintBox), 1);
+
+        // The program stays closable.
+        QVERIFY(frmMain->close());
+        QVERIFY(!frmMain->isVisible());
+        // The close ends the message loop; this test runs without one, and
+        // the queued end must not reach the loops of the boxes to come.
+        QCoreApplication::removePostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
+        scope->boxes.Clear();
     }
 };
 

@@ -135,7 +135,10 @@ private slots:
         QCOMPARE(frmMain->ComboBox1->Text(), QString("ComboBox1"));
         QVERIFY(frmMain->memyear->toPlainText().isEmpty());
         QCOMPARE(fixture::Titles(frmMain->DBGrid1).value(3), QString("初运"));
-        QCOMPARE(frmMain->DBGrid1->model()->rowCount(), 0);
+        // Each grid's query is closed: one empty row.
+        QTRY_COMPARE(frmMain->DBGrid1->model()->rowCount(), 1);
+        QCOMPARE(frmMain->DBGrid2->model()->rowCount(), 1);
+        QCOMPARE(frmMain->DBGrid1->model()->index(0, 0).data().toString(), QString());
         DestroyForms();
         platform::SetClock({});
         scope->boxes.Clear();

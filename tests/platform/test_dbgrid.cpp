@@ -59,14 +59,22 @@ private slots:
     void exitOnlyForFocusWithinTheWindow();
     void doubleClickAnywhereRaisesOnce_data();
     void doubleClickAnywhereRaisesOnce();
+    void titleBorderDragWidensTheColumn();
+    void oneRefreshPerSnapshot();
     void drawingBorrowsTheRowQuietly();
     void brushColourShowsInPixels();
     void failingHandlersShowOneBox();
-    void closedQueryShowsNothingAndClicksAreSafe();
+    void failingPaintingReportedOncePerSnapshot();
+    void closedQueryShowsOneEmptyRow();
 
 private:
     QPoint CellCentre(int row, const QString& field) const;
     QRgb PixelAt(int row, const QString& field);
+    // Where real input on the title row and the indicator lands: the
+    // headers' viewports, in their own coordinates.
+    QPoint TitleCentre(const QString& field) const;
+    QPoint TitleBorderAfter(const QString& field) const;
+    QPoint IndicatorOf(int row) const;
 
     std::unique_ptr<testsupport::ScratchWorkingDir> dir_;
     std::unique_ptr<QWidget> window_;
@@ -76,6 +84,7 @@ private:
     std::unique_ptr<platform::TADOQuery> query_;
     std::unique_ptr<platform::TDataSource> source_;
     Click click_;
+    int resetsBySource_ = 0; // model resets that attaching the query made
 };
 
 void TestDBGrid::initTestCase() {
@@ -104,7 +113,9 @@ void TestDBGrid::init() {
     grid_->setMinimumHeight(200);
     layout->addWidget(edit_);
     layout->addWidget(grid_);
+    QSignalSpy resets(grid_->model(), &QAbstractItemModel::modelReset);
     grid_->SetDataSource(source_.get());
+    resetsBySource_ = int(resets.count());
 
     click_ = {};
     grid_->OnCellClick = [this](TColumn* column) {
@@ -131,6 +142,26 @@ QPoint TestDBGrid::CellCentre(int row, const QString& field) const {
         .center();
 }
 
+QPoint TestDBGrid::TitleCentre(const QString& field) const {
+    const QHeaderView* header = grid_->horizontalHeader();
+    const int logical = grid_->ColumnByField(field)->Index;
+    return {header->sectionViewportPosition(logical) + header->sectionSize(logical) / 2,
+            header->viewport()->height() / 2};
+}
+
+QPoint TestDBGrid::TitleBorderAfter(const QString& field) const {
+    const QHeaderView* header = grid_->horizontalHeader();
+    const int logical = grid_->ColumnByField(field)->Index;
+    return {header->sectionViewportPosition(logical) + header->sectionSize(logical) - 1,
+            header->viewport()->height() / 2};
+}
+
+QPoint TestDBGrid::IndicatorOf(int row) const {
+    const QHeaderView* header = grid_->verticalHeader();
+    return {header->viewport()->width() / 2,
+            header->sectionViewportPosition(row) + header->sectionSize(row) / 2};
+}
+
 QRgb TestDBGrid::PixelAt(int row, const QString& field) {
     const QImage image = grid_->viewport()->grab().toImage();
     const qreal ratio = image.devicePixelRatio();
@@ -139,6 +170,7 @@ QRgb TestDBGrid::PixelAt(int row, const QString& field) {
 
 void TestDBGrid::persistentColumnsInLayoutOrder() {
     QCOMPARE(grid_->ColumnLayout(), kLayout);
+    QCOMPARE(resetsBySource_, 0); // the header is built by the layout alone
     const QStringList fields = {"属性", "年干", "岁运", "初运", "二运", "三运", "四运", "终运"};
     const QList<int> widths = {40, 30, 70, 80, 80, 80, 80, 140};
     QCOMPARE(grid_->model()->columnCount(), fields.size());
@@ -209,6 +241,7 @@ void TestDBGrid::mouseAndKeysMoveRecordAndRaiseCellClick_data() {
     QTest::newRow("middle click") << "middle" << 0 << 2 << "三运";
     QTest::newRow("click on a title") << "title" << 0 << 0 << "属性";
     QTest::newRow("click on the indicator") << "indicator" << 0 << 3 << "属性";
+    QTest::newRow("click on the corner") << "corner" << 0 << 0 << "属性";
     QTest::newRow("click below the rows") << "empty" << 0 << 0 << "属性";
     QTest::newRow("arrow keys") << "keys" << 0 << 1 << "年干";
     QTest::newRow("press on a cell, release below the rows") << "dragout" << 0 << 2 << "三运";
@@ -236,11 +269,12 @@ void TestDBGrid::mouseAndKeysMoveRecordAndRaiseCellClick() {
     else if (gesture == "middle")
         QTest::mouseClick(viewport, Qt::MiddleButton, {}, cell);
     else if (gesture == "title")
-        QTest::mouseClick(grid_->horizontalHeader(), Qt::LeftButton, {},
-                          QPoint(cell.x(), grid_->horizontalHeader()->height() / 2));
+        QTest::mouseClick(grid_->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                          TitleCentre("三运"));
     else if (gesture == "indicator")
-        QTest::mouseClick(grid_->verticalHeader(), Qt::LeftButton, {},
-                          QPoint(grid_->verticalHeader()->width() / 2, CellCentre(3, "属性").y()));
+        QTest::mouseClick(grid_->verticalHeader()->viewport(), Qt::LeftButton, {}, IndicatorOf(3));
+    else if (gesture == "corner")
+        QTest::mouseClick(grid_->childAt(1, 1), Qt::LeftButton);
     else if (gesture == "empty")
         QTest::mouseClick(viewport, Qt::LeftButton, {}, below);
     else if (gesture == "keys") {
@@ -329,7 +363,9 @@ void TestDBGrid::doubleClickAnywhereRaisesOnce_data() {
     QTest::addColumn<QString>("where");
     QTest::newRow("data cell") << "cell";
     QTest::newRow("title row") << "title";
+    QTest::newRow("border between two titles") << "border";
     QTest::newRow("indicator") << "indicator";
+    QTest::newRow("corner") << "corner";
     QTest::newRow("empty area") << "empty";
 }
 
@@ -352,14 +388,25 @@ void TestDBGrid::doubleClickAnywhereRaisesOnce() {
     QWidget* target = grid_->viewport();
     QPoint pos = CellCentre(1, "二运");
     if (where == "title") {
-        target = grid_->horizontalHeader();
-        pos = QPoint(pos.x(), target->height() / 2);
+        target = grid_->horizontalHeader()->viewport();
+        pos = TitleCentre("三运");
+    } else if (where == "border") {
+        target = grid_->horizontalHeader()->viewport();
+        pos = TitleBorderAfter("年干");
     } else if (where == "indicator") {
-        target = grid_->verticalHeader();
-        pos = QPoint(target->width() / 2, pos.y());
+        target = grid_->verticalHeader()->viewport();
+        pos = IndicatorOf(3);
+    } else if (where == "corner") {
+        target = grid_->childAt(1, 1);
+        pos = target->rect().center();
     } else if (where == "empty") {
         pos = QPoint(target->width() - 5, target->height() - 5);
     }
+    QVERIFY(target);
+    QVERIFY(target->rect().contains(pos));
+    QList<int> widths;
+    for (const TColumn* column : grid_->Columns())
+        widths << grid_->horizontalHeader()->sectionSize(column->Index);
     // What the toolkit delivers for a double click: press, release, double
     // click, release.
     QTest::mousePress(target, Qt::LeftButton, {}, pos);
@@ -367,15 +414,85 @@ void TestDBGrid::doubleClickAnywhereRaisesOnce() {
     QTest::mouseDClick(target, Qt::LeftButton, {}, pos);
     QTest::mouseRelease(target, Qt::LeftButton, {}, pos);
 
+    // Only the first press on the indicator moves the record, to its row.
+    const int record = where == "indicator" ? 3 : 1;
     QCOMPARE(dbl, 1);
-    QCOMPARE(recNoAtDbl, 1);
-    QCOMPARE(query_->RecNo(), 1);
+    QCOMPARE(recNoAtDbl, record);
+    QCOMPARE(query_->RecNo(), record);
     QCOMPARE(grid_->SelectedColumn()->FieldName, QString("二运"));
+    // No column is fitted to its contents.
+    for (const TColumn* column : grid_->Columns())
+        QCOMPARE(grid_->horizontalHeader()->sectionSize(column->Index), widths[column->Index]);
     // Only releases over a data cell are cell clicks.
     QCOMPARE(click_.calls, where == "cell" ? 2 : 0);
     // Right double click is no double click.
     QTest::mouseDClick(grid_->viewport(), Qt::RightButton, {}, CellCentre(1, "二运"));
     QCOMPARE(dbl, 1);
+}
+
+// The border between two titles still widens the column by dragging, and
+// the end of the drag is no cell click.
+void TestDBGrid::titleBorderDragWidensTheColumn() {
+    QWidget* titles = grid_->horizontalHeader()->viewport();
+    const QPoint border = TitleBorderAfter("年干");
+    QTest::mousePress(titles, Qt::LeftButton, {}, border);
+    QTest::mouseMove(titles, border + QPoint(25, 0));
+    QTest::mouseRelease(titles, Qt::LeftButton, {}, border + QPoint(25, 0));
+    QCOMPARE(grid_->ColumnByField("年干")->Width, 55);
+    QCOMPARE(grid_->horizontalHeader()->sectionSize(grid_->ColumnByField("年干")->Index), 55);
+    QCOMPARE(click_.calls, 0);
+    QVERIFY(grid_->hasFocus());
+}
+
+// A statement closes the query and opens it again: the grid refreshes once,
+// for the new snapshot, without resetting its header.
+void TestDBGrid::oneRefreshPerSnapshot() {
+    QHeaderView* header = grid_->horizontalHeader();
+    header->moveSection(header->visualIndex(grid_->ColumnByField("终运")->Index), 0);
+    header->resizeSection(grid_->ColumnByField("二运")->Index, 33);
+    QTest::mouseClick(grid_->viewport(), Qt::LeftButton, {}, CellCentre(2, "三运"));
+
+    QAbstractItemModel* model = grid_->model();
+    QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+    QSignalSpy removed(model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
+    int draws = 0;
+    int rowsAtDraw = -1;
+    grid_->OnDrawColumnCell = [&](QObject*, const QRect& rect, int dataCol, TColumn* column,
+                                  platform::TGridDrawState state) {
+        ++draws;
+        rowsAtDraw = query_->RecordCount();
+        grid_->DefaultDrawColumnCell(rect, dataCol, column, state);
+    };
+
+    // The same rows again, as the year set-up's grid statement gives them.
+    query_->Open(query_->SQL.join('\n'), {});
+    QCOMPARE(resets.count(), 0);
+    QCOMPARE(removed.count(), 0);
+    QCOMPARE(inserted.count(), 0);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(model->rowCount(), 4);
+    QCOMPARE(grid_->currentIndex().row(), 0); // the record stands on the first row
+    QCOMPARE(grid_->SelectedColumn()->FieldName, QString("三运"));
+    QCOMPARE(header->logicalIndex(0), grid_->ColumnByField("终运")->Index);
+    QCOMPARE(header->sectionSize(grid_->ColumnByField("二运")->Index), 33);
+
+    // Fewer rows, then more: only the difference is removed and inserted.
+    query_->Open("select * from yun where [order] <= 2 order by [order]", {});
+    QCOMPARE(model->rowCount(), 2);
+    QCOMPARE(removed.count(), 1);
+    query_->Open("select * from yun order by [order]", {});
+    QCOMPARE(model->rowCount(), 4);
+    QCOMPARE(inserted.count(), 1);
+    QCOMPARE(resets.count(), 0);
+    QCOMPARE(model->index(3, 2).data().toString(), QString("土运太过"));
+    QCOMPARE(grid_->currentIndex(), model->index(0, grid_->ColumnByField("三运")->Index));
+
+    // Nothing is drawn while the query stands closed between two statements.
+    grid_->viewport()->grab();
+    QVERIFY(draws > 0);
+    QCOMPARE(rowsAtDraw, 4);
 }
 
 void TestDBGrid::drawingBorrowsTheRowQuietly() {
@@ -480,43 +597,94 @@ void TestDBGrid::failingHandlersShowOneBox() {
     edit_->setFocus(Qt::MouseFocusReason);
     QTRY_COMPARE(boxes.Texts(), QStringList{"exit failed."});
 
-    // A drawing handler that fails on every cell: one box for the painting.
-    boxes.Clear();
-    int calls = 0;
-    grid_->OnDrawColumnCell = [&](QObject*, const QRect&, int, TColumn*, platform::TGridDrawState) {
-        if (++calls <= 32)
-            throw platform::Exception("draw failed");
-    };
-    grid_->viewport()->grab();
-    QCOMPARE(calls, 32);
-    QTRY_COMPARE(boxes.Texts(), QStringList{"draw failed."});
-    QTest::qWait(100);
-    QCOMPARE(boxes.Texts().size(), 1);
     QCOMPARE(query_->RecNo(), 1);
 }
 
-void TestDBGrid::closedQueryShowsNothingAndClicksAreSafe() {
+// A drawing handler that fails on every repaint: one box per snapshot of the
+// query, the same text each time; the failing cells are painted empty.
+void TestDBGrid::failingPaintingReportedOncePerSnapshot() {
+    testsupport::BoxWatcher boxes;
+    int calls = 0;
+    grid_->OnDrawColumnCell = [&](QObject*, const QRect&, int, TColumn* column,
+                                  platform::TGridDrawState) {
+        ++calls;
+        if (column->FieldName == "初运") {
+            grid_->Canvas.BrushColor = Qt::green;
+            throw platform::EDatabaseError("ADOQuery1: Field '初运' not found");
+        }
+    };
+    const QRgb base = grid_->palette().color(QPalette::Base).rgb();
+    auto repaints = [&] {
+        for (int i = 0; i < 3; ++i) {
+            grid_->viewport()->repaint();
+            grid_->viewport()->grab();
+            QTest::qWait(20);
+        }
+        window_->resize(window_->width() + 10, window_->height());
+        grid_->setFocus(Qt::MouseFocusReason);
+        edit_->setFocus(Qt::MouseFocusReason);
+        QTest::qWait(20);
+    };
+    repaints();
+    QVERIFY(calls >= 3 * 32);
+    QCOMPARE(PixelAt(2, "初运"), base);
+    QTRY_COMPARE(boxes.Texts(), QStringList{"ADOQuery1: Field '初运' not found."});
+    repaints();
+    QCOMPARE(boxes.Texts().size(), 1);
+
+    // A new snapshot reports again, once.
+    query_->Open();
+    repaints();
+    QTRY_COMPARE(boxes.Texts(), QStringList(2, "ADOQuery1: Field '初运' not found."));
+    repaints();
+    QCOMPARE(boxes.Texts().size(), 2);
+}
+
+// A closed query shows one empty row and raises no cell drawing; a click on
+// that row is a cell click, whose reading of the row fails.
+void TestDBGrid::closedQueryShowsOneEmptyRow() {
+    testsupport::BoxWatcher boxes;
     int draws = 0;
     grid_->OnDrawColumnCell = [&](QObject*, const QRect&, int, TColumn*, platform::TGridDrawState) {
         ++draws;
     };
+    grid_->OnCellClick = [this](TColumn* column) {
+        ++click_.calls;
+        click_.field = column->FieldName;
+        query_->FieldByName("属性");
+    };
     query_->Close();
-    QCOMPARE(grid_->model()->rowCount(), 0);
+    QTRY_COMPARE(grid_->model()->rowCount(), 1);
     QCOMPARE(grid_->model()->columnCount(), 8); // the titles stay
+    QCOMPARE(grid_->model()->index(0, 0).data().toString(), QString());
+    QCOMPARE(grid_->model()->headerData(0, Qt::Vertical).toString(), QString());
     grid_->viewport()->grab();
     QCOMPARE(draws, 0);
-    QTest::mouseClick(grid_->viewport(), Qt::LeftButton, {}, QPoint(60, 10));
-    QTest::mouseClick(grid_->viewport(), Qt::RightButton, {}, QPoint(60, 10));
+
+    QTest::mouseClick(grid_->viewport(), Qt::RightButton, {}, CellCentre(0, "年干"));
     QTest::keyClick(grid_, Qt::Key_Down);
     QCOMPARE(click_.calls, 0);
-    QVERIFY(grid_->SelectedColumn());
+    QTest::mouseClick(grid_->viewport(), Qt::LeftButton, {}, CellCentre(0, "岁运"));
+    QCOMPARE(click_.calls, 1);
+    QCOMPARE(click_.field, QString("岁运"));
+    QCOMPARE(boxes.Texts(), QStringList{"ADOQuery1: Field '属性' not found."});
+    // Below the one row is the empty area.
+    QTest::mouseClick(grid_->viewport(), Qt::LeftButton, {},
+                      CellCentre(0, "岁运") + QPoint(0, 3 * grid_->rowHeight(0)));
+    QCOMPARE(click_.calls, 1);
+    grid_->viewport()->grab();
+    QCOMPARE(draws, 0);
 
-    // Opened again, the rows come back with the record on the first.
+    // Opened again, the rows come back with the record on the first, in the
+    // column selected last.
     query_->Open();
     QCOMPARE(grid_->model()->rowCount(), 4);
     QCOMPARE(grid_->currentIndex().row(), 0);
+    QCOMPARE(grid_->SelectedColumn()->FieldName, QString("岁运"));
     grid_->viewport()->grab();
     QCOMPARE(draws, 32);
+    QTest::qWait(20); // the closing's own refresh, if still queued, changes nothing
+    QCOMPARE(grid_->model()->rowCount(), 4);
 }
 
 QTEST_MAIN(TestDBGrid)
