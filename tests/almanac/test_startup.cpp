@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QToolButton>
 #include <QtTest>
 #include <memory>
@@ -136,6 +138,35 @@ private slots:
         QVERIFY(frmMain->memyear->toPlainText().isEmpty());
         QCOMPARE(fixture::Titles(frmMain->DBGrid1).value(3), QString("初运"));
         QCOMPARE(frmMain->DBGrid1->model()->rowCount(), 0);
+        scope->boxes.Clear();
+
+        // The empty list opens and closes at once; its close-up has no
+        // entry to take: the conversion error, by each way of dropping it.
+        platform::TComboBox* list = frmMain->ComboBox1;
+        QApplication::setActiveWindow(frmMain);
+        QVERIFY(QTest::qWaitForWindowActive(frmMain));
+        QStyleOptionComboBox option;
+        option.initFrom(list);
+        option.editable = true;
+        const QPoint arrow =
+            list->style()
+                ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, list)
+                .center();
+        QTest::mouseClick(list, Qt::LeftButton, {}, arrow);
+        QTRY_COMPARE(scope->boxes.Texts(), QStringList{"'' is not a valid integer value."});
+        // The box gone, the window is active again, the focus on the list
+        // that the click gave it.
+        QApplication::setActiveWindow(frmMain);
+        QVERIFY(QTest::qWaitForWindowActive(frmMain));
+        QVERIFY(list->hasFocus());
+        QTest::keyClick(list, Qt::Key_Down, Qt::AltModifier);
+        QTRY_COMPARE(scope->boxes.Texts().size(), 2);
+        QTest::keyClick(list, Qt::Key_F4);
+        QTRY_COMPARE(scope->boxes.Texts().size(), 3);
+        QTest::qWait(50);
+        QCOMPARE(scope->boxes.Texts(), QStringList(3, "'' is not a valid integer value."));
+        QCOMPARE(list->Text(), QString("ComboBox1"));
+        QVERIFY(frmMain->memyear->toPlainText().isEmpty());
         DestroyForms();
         platform::SetClock({});
         scope->boxes.Clear();
