@@ -34,6 +34,14 @@ void DestroyForms() {
     Destroy(frmMain);
 }
 
+// The layouts were made for MS Sans Serif at 8 points (11 pixels high), whose
+// line fits the 13 pixels they give a caption. WenQuanYi Micro Hei at that
+// size keeps its line to 13 pixels as well; Noto Sans CJK's line (about
+// 1.45 em, 16 pixels) would have the next control cut off the bottoms of
+// captions. Given in pixels, as the layouts are.
 QFont ProgramFont() {
-    return QFont("MS Sans Serif", 8);
+    QFont font(QStringLiteral("WenQuanYi Micro Hei"));
+    font.setPixelSize(11);
+    font.setStyleHint(QFont::SansSerif);
+    return font;
 }

@@ -11,5 +11,6 @@ void CreateForms();
 // Destroys them, the main window last.
 void DestroyForms();
 
-// The font every window of the program uses.
+// The font every window of the program uses: the application font, which
+// the windows' layouts inherit (from the fonts-wqy-microhei package).
 QFont ProgramFont();

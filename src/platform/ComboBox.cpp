@@ -4,7 +4,11 @@
 
 #include <QAbstractItemView>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QWheelEvent>
 
 namespace platform {
 
@@ -45,7 +49,7 @@ void TComboBox::showPopup() {
     // Dropping down selects the entry that the edit field shows, so closing
     // the list without a click keeps (or sets up again) that entry.
     const QString shown = Text();
-    const int match = findText(shown, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    const int match = ShownEntry();
     if (match >= 0) {
         setCurrentIndex(match);
     } else if (currentIndex() != -1) {
@@ -56,7 +60,73 @@ void TComboBox::showPopup() {
     // without hidePopup().
     view()->installEventFilter(this);
     FireCloseUp(); // a close-up still waiting belongs to the last showing
+    if (count() == 0) {
+        // The toolkit does not drop an empty list down at all; it opens and
+        // closes at once, and that close is a close-up too.
+        CloseUpPending();
+        return;
+    }
     QComboBox::showPopup();
+}
+
+void TComboBox::keyPressEvent(QKeyEvent* event) {
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    const bool alt = event->modifiers() & Qt::AltModifier;
+    int step = 0;
+    switch (event->key()) {
+    case Qt::Key_Up:
+        step = ctrl ? 0 : -1; // Ctrl+Up belongs to the edit field
+        break;
+    case Qt::Key_PageUp:
+        step = -1;
+        break;
+    case Qt::Key_Down:
+        step = ctrl || alt ? 0 : 1; // Alt+Down drops the list down
+        break;
+    case Qt::Key_PageDown:
+        step = 1;
+        break;
+    default:
+        break;
+    }
+    if (step == 0 || view()->isVisible()) {
+        QComboBox::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    PickOnClosedList(step);
+}
+
+void TComboBox::wheelEvent(QWheelEvent* event) {
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    const int delta = event->angleDelta().y();
+    if (view()->isVisible() || delta == 0 ||
+        !style()->styleHint(QStyle::SH_ComboBox_AllowWheelScrolling, &option, this)) {
+        QComboBox::wheelEvent(event);
+        return;
+    }
+    event->accept();
+    PickOnClosedList(delta > 0 ? -1 : 1);
+}
+
+// The toolkit would move the selection from the entry last selected, which
+// need not be the one the edit field shows, and without a close-up: the
+// list would then name one year over another year's set-up. A step picks
+// the entry next to the shown one (the first when none is shown) and closes
+// up on it, as a pick from the dropped-down list does.
+void TComboBox::PickOnClosedList(int step) {
+    FireCloseUp(); // a close-up still waiting comes first
+    const int picked = ShownEntry() + step;
+    if (picked < 0 || picked >= count())
+        return;
+    setCurrentIndex(picked);
+    closeUpPending_ = true;
+    FireCloseUp();
+}
+
+int TComboBox::ShownEntry() const {
+    return findText(Text(), Qt::MatchExactly | Qt::MatchCaseSensitive);
 }
 
 void TComboBox::hidePopup() {

@@ -24,7 +24,9 @@ public:
     void SetItems(const QStringList& items);
 
     // Raised each time the drop-down list closes, whether or not the
-    // selection changed.
+    // selection changed; an empty list opens and closes at once. Up, Down,
+    // Page Up, Page Down and the wheel on the closed list pick the entry
+    // next to the one the edit field shows and raise it too, once per pick.
     std::function<void(QObject*)> OnCloseUp;
 
     void showPopup() override;
@@ -32,8 +34,12 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
+    void PickOnClosedList(int step);
+    int ShownEntry() const; // the entry whose text the edit field shows, or -1
     void CloseUpPending();
     void FireCloseUp();
 

@@ -65,8 +65,14 @@ QString LoadTextFile(const QString& fileName) {
 }
 
 QString DecodeCodePage(const QByteArray& bytes) {
+    // The decoder keeps an unfinished character at the end of its input to
+    // itself, waiting for more, and has no call that flushes it. A line feed,
+    // which no multi-byte character can contain, ends it as any byte that
+    // cannot continue a character does inside a text: it becomes U+FFFD.
     QStringDecoder decoder("GB18030");
-    return decoder.decode(bytes);
+    QString text = decoder.decode(bytes + '\n');
+    text.chop(1);
+    return text;
 }
 
 QByteArray EncodeCodePage(const QString& text) {

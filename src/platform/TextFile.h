@@ -10,7 +10,9 @@ namespace platform {
 // Throws EFOpenError "Cannot open file \"<full path>\". <reason>", the reason
 // being the system's text (strerror).
 QString LoadTextFile(const QString& fileName);
-// Decodes and encodes the 8-bit code page.
+// Decodes and encodes the 8-bit code page. Every byte that does not make a
+// whole character, the unfinished last one of a text included, decodes as
+// U+FFFD.
 QString DecodeCodePage(const QByteArray& bytes);
 QByteArray EncodeCodePage(const QString& text);
 

@@ -6,6 +6,7 @@
 #include "TestSupport.h"
 #include "platform/DateTime.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMap>
 #include <QPair>
@@ -142,6 +143,7 @@ struct TestScope {
 class StartedProgram {
 public:
     explicit StartedProgram(platform::TDateTime now) {
+        QApplication::setFont(ProgramFont());
         platform::SetClock([this] { return clock; });
         clock = now;
         CreateForms();

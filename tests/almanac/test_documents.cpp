@@ -328,6 +328,27 @@ private slots:
         QVERIFY(frmMSG->Button1->hasFocus());
     }
 
+    // A focused push button runs on Enter (and Space), in the main window
+    // as in the text window.
+    void enterRunsTheFocusedButton() {
+        WriteDocument("运气学七篇.txt", "七篇");
+        QPushButton* button = MainButton("Button5");
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_Return);
+        QVERIFY(frmMSG->isVisible());
+        QCOMPARE(MemoText(), QString("七篇"));
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(frmMSG));
+        QCOMPARE(frmMSG->focusWidget(), static_cast<QWidget*>(frmMSG->Button1));
+        QTest::keyClick(frmMSG->Button1, Qt::Key_Enter, Qt::KeypadModifier);
+        QVERIFY(frmMSG->isHidden());
+
+        Activate(frmMain);
+        button = MainButton("Button6");
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_Space);
+        QVERIFY(AboutBox->isVisible());
+    }
+
     void aboutWindowCloses_data() {
         QTest::addColumn<QString>("how");
         QTest::newRow("OK clicked") << "click";

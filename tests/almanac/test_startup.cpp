@@ -8,6 +8,7 @@
 #include "Untabout.h"
 #include "UntcellQi.h"
 #include "UntcellYun.h"
+#include "platform/Button.h"
 #include "platform/DateFormats.h"
 
 #include <QApplication>
@@ -16,6 +17,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QToolButton>
 #include <QtTest>
 #include <memory>
@@ -52,6 +55,10 @@ private slots:
             QVERIFY(window);
             QVERIFY(window->windowTitle().startsWith(caption));
             QCOMPARE(window->isVisible(), window == frmMain);
+            // Every push button is the platform's, which runs on Enter too.
+            for (QPushButton* button : window->findChildren<QPushButton*>())
+                QVERIFY2(qobject_cast<platform::TButton*>(button),
+                         qPrintable(button->objectName()));
         }
         QCOMPARE(frmMain->pos(), QPoint(0, 0));
         QVERIFY(frmMain->ADOConnection1->Connected());
@@ -98,23 +105,76 @@ private slots:
                 QCOMPARE(grid->horizontalHeader()->sectionSize(i), columns[i].second);
             }
         }
+    }
 
-        // Tab order: the summary first, then the grids, the list and the
-        // push buttons; the speed buttons never take the focus.
-        const QList<QWidget*> order{frmMain->memyear,   frmMain->DBGrid1, frmMain->DBGrid2,
-                                    frmMain->ComboBox1, frmMain->Button1, frmMain->Button2,
-                                    frmMain->Button3,   frmMain->Button4, frmMain->Button5,
-                                    frmMain->Button6,   frmMain->Button7};
-        QList<QWidget*> chain;
-        QWidget* widget = frmMain->memyear;
-        for (int step = 0; step < 200 && chain.size() < order.size(); ++step) {
-            for (QWidget* control : order)
-                if ((widget == control || control->isAncestorOf(widget)) &&
-                    widget->focusPolicy() & Qt::TabFocus && !chain.contains(control))
-                    chain << control;
-            widget = widget->nextInFocusChain();
+    void tabOrder_data() {
+        QTest::addColumn<bool>("rows");      // whether the grids show a year's rows
+        QTest::addColumn<QString>("start");  // the control that has the focus first
+        QTest::addColumn<bool>("backwards"); // Shift+Tab instead of Tab
+        QTest::addColumn<QStringList>("reached");
+        const QStringList order{"memyear", "DBGrid1", "DBGrid2", "ComboBox1", "Button1", "Button2",
+                                "Button3", "Button4", "Button5", "Button6",   "Button7"};
+        QStringList reversed(order.rbegin(), order.rend());
+        // Empty grids (no database) pass Tab on at once: the whole order,
+        // round to the start.
+        QTest::newRow("empty grids, Tab")
+            << false << "memyear" << false << order.mid(1) + order.mid(0, 1);
+        QTest::newRow("empty grids, Shift+Tab") << false << "memyear" << true << reversed;
+        // A grid with rows keeps Tab and Shift+Tab to move between its
+        // cells, so the keys reach it and stay there.
+        QTest::newRow("rows, Tab from the summary")
+            << true << "memyear" << false << QStringList{"DBGrid1"};
+        QTest::newRow("rows, Tab from the year list")
+            << true << "ComboBox1" << false << order.mid(4) + order.mid(0, 2);
+        QTest::newRow("rows, Shift+Tab from the summary")
+            << true << "memyear" << true << reversed.mid(0, 8) + QStringList{"DBGrid2"};
+    }
+    // The main window's tab order as a user meets it, by pressing the keys:
+    // the summary first (it has the focus when the window opens, and Tab
+    // leaves it rather than going into its text), then the grids, the year
+    // list and the push buttons; the speed buttons never take the focus.
+    void tabOrder() {
+        QFETCH(bool, rows);
+        QFETCH(QString, start);
+        QFETCH(bool, backwards);
+        QFETCH(QStringList, reached);
+        if (rows)
+            fixture::WriteDatabase();
+        fixture::StartedProgram program(At(2024, 3, 1));
+        scope->boxes.Clear(); // without the database: the boxes of a failed start
+        QApplication::setActiveWindow(frmMain);
+        QVERIFY(QTest::qWaitForWindowActive(frmMain));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(frmMain->memyear));
+        const QString summary = frmMain->memyear->toPlainText();
+        frmMain->findChild<QWidget*>(start)->setFocus();
+
+        auto press = [backwards] {
+            QWidget* focused = QApplication::focusWidget();
+            if (backwards)
+                QTest::keyClick(focused, Qt::Key_Backtab, Qt::ShiftModifier);
+            else
+                QTest::keyClick(focused, Qt::Key_Tab);
+            return QApplication::focusWidget();
+        };
+        QStringList seen;
+        for (int i = 0; i < reached.size(); ++i)
+            seen << press()->objectName();
+        QCOMPARE(seen, reached);
+
+        if (rows) {
+            // A whole round of the grid's cells keeps the focus in it, the
+            // current cell moving on with every press.
+            auto* grid = qobject_cast<platform::TDBGrid*>(QApplication::focusWidget());
+            QVERIFY(grid);
+            const int cells = grid->model()->rowCount() * grid->model()->columnCount();
+            QVERIFY(cells > 0);
+            for (int i = 0; i < cells; ++i) {
+                const QModelIndex before = grid->currentIndex();
+                QCOMPARE(press(), static_cast<QWidget*>(grid));
+                QVERIFY(grid->currentIndex() != before);
+            }
         }
-        QCOMPARE(chain, order);
+        QCOMPARE(frmMain->memyear->toPlainText(), summary);
     }
 
     void databaseFileAbsent() {
@@ -139,6 +199,35 @@ private slots:
         QTRY_COMPARE(frmMain->DBGrid1->model()->rowCount(), 1);
         QCOMPARE(frmMain->DBGrid2->model()->rowCount(), 1);
         QCOMPARE(frmMain->DBGrid1->model()->index(0, 0).data().toString(), QString());
+        scope->boxes.Clear();
+
+        // The empty list opens and closes at once; its close-up has no
+        // entry to take: the conversion error, by each way of dropping it.
+        platform::TComboBox* list = frmMain->ComboBox1;
+        QApplication::setActiveWindow(frmMain);
+        QVERIFY(QTest::qWaitForWindowActive(frmMain));
+        QStyleOptionComboBox option;
+        option.initFrom(list);
+        option.editable = true;
+        const QPoint arrow =
+            list->style()
+                ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, list)
+                .center();
+        QTest::mouseClick(list, Qt::LeftButton, {}, arrow);
+        QTRY_COMPARE(scope->boxes.Texts(), QStringList{"'' is not a valid integer value."});
+        // The box gone, the window is active again, the focus on the list
+        // that the click gave it.
+        QApplication::setActiveWindow(frmMain);
+        QVERIFY(QTest::qWaitForWindowActive(frmMain));
+        QVERIFY(list->hasFocus());
+        QTest::keyClick(list, Qt::Key_Down, Qt::AltModifier);
+        QTRY_COMPARE(scope->boxes.Texts().size(), 2);
+        QTest::keyClick(list, Qt::Key_F4);
+        QTRY_COMPARE(scope->boxes.Texts().size(), 3);
+        QTest::qWait(50);
+        QCOMPARE(scope->boxes.Texts(), QStringList(3, "'' is not a valid integer value."));
+        QCOMPARE(list->Text(), QString("ComboBox1"));
+        QVERIFY(frmMain->memyear->toPlainText().isEmpty());
         DestroyForms();
         platform::SetClock({});
         scope->boxes.Clear();

@@ -3,6 +3,7 @@
 #include "AlmanacFixture.h"
 #include "platform/DateFormats.h"
 
+#include <QApplication>
 #include <QtTest>
 #include <memory>
 
@@ -120,6 +121,50 @@ private slots:
         frmMain->ComboBox1->hidePopup();
         QCoreApplication::processEvents();
         QCOMPARE(GongliCells("yun").value(0), QString("2023-01-20"));
+    }
+
+    // An entry picked on the closed list (keys, wheel) sets its year up as
+    // a close-up on it does, once per pick, stepping from the year shown.
+    void pickOnTheClosedListSetsTheYearUp() {
+        fixture::WriteDatabase();
+        fixture::StartedProgram program(At(2024, 3, 1));
+        platform::TComboBox* list = frmMain->ComboBox1;
+        QApplication::setActiveWindow(frmMain);
+        QVERIFY(QTest::qWaitForWindowActive(frmMain));
+        list->setFocus();
+        QCOMPARE(list->ItemIndex(), -1);
+
+        QTest::keyClick(list, Qt::Key_Up);
+        QCOMPARE(list->Text(), QString("2023年"));
+        QCOMPARE(SummaryLines(),
+                 QStringList({"2023癸卯年", "岁运:少徵(火)", "司天:阳明燥金", "在泉:少阴君火"}));
+        QCOMPARE(GongliCells("yun").value(0), QString("2023-01-20"));
+        QCOMPARE(GridColumn(frmMain->DBGrid2, "年支").mid(4), QStringList({"卯", "卯"}));
+
+        testsupport::TurnWheel(list, -120);
+        QCOMPARE(list->Text(), QString("2024年"));
+        QCOMPARE(SummaryLines().value(0), QString("2024甲辰年"));
+        QCOMPARE(GongliCells("yun").value(0), QString("2024-01-20"));
+
+        // 2025 needs the solar terms of January 2026, which the fixture
+        // lacks: the pick gives the one box that choosing the year gives.
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::qWait(20);
+        const QStringList pickBoxes = scope->boxes.Texts();
+        QCOMPARE(pickBoxes.size(), 1);
+        QCOMPARE(list->Text(), QString("2025年"));
+        QCOMPARE(SummaryLines(), QStringList({"2025乙巳年"}));
+        scope->boxes.Clear();
+        ChooseEntry(EntryOf(2025));
+        QCOMPARE(scope->boxes.Texts(), pickBoxes);
+        scope->boxes.Clear();
+
+        // Typed text that names no entry: Up picks nothing, sets nothing up.
+        list->SetText("typed text");
+        QTest::keyClick(list, Qt::Key_Up);
+        QTest::qWait(20);
+        QCOMPARE(list->Text(), QString("typed text"));
+        QCOMPARE(SummaryLines(), QStringList({"2025乙巳年"}));
     }
 
     void closingWithNothingSelectedChangesNothing() {

@@ -334,6 +334,14 @@ private slots:
         QVERIFY(!box.text.contains('\r'));
         QCOMPARE(Written(), Year2024);
         QVERIFY(frmYear->isVisible());
+
+        // Enter on the focused button shows the note again.
+        QApplication::setActiveWindow(frmYear);
+        QVERIFY(QTest::qWaitForWindowActive(frmYear));
+        frmYear->Button1->setFocus();
+        QTest::keyClick(frmYear->Button1, Qt::Key_Return);
+        QCOMPARE(scope->boxes.Boxes().size(), size_t(2));
+        QCOMPARE(scope->boxes.Boxes().back().text, box.text);
         scope->boxes.Clear();
     }
 

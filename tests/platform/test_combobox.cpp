@@ -8,6 +8,8 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QVBoxLayout>
 #include <QtTest>
 #include <memory>
@@ -35,6 +37,10 @@ private slots:
     void closeUpOncePerClose_data();
     void closeUpOncePerClose();
     void failingCloseUpShowsOneBox();
+    void pickOnTheClosedList_data();
+    void pickOnTheClosedList();
+    void emptyListClosesUpAtOnce_data();
+    void emptyListClosesUpAtOnce();
 
 private:
     void Fill();
@@ -224,6 +230,118 @@ void TestComboBox::failingCloseUpShowsOneBox() {
     QTRY_COMPARE(boxes.Texts(), QStringList{"'' is not a valid integer value."});
     QTest::qWait(50);
     QCOMPARE(boxes.Texts().size(), 1);
+}
+
+void TestComboBox::pickOnTheClosedList_data() {
+    QTest::addColumn<QString>("shown"); // the edit field before the pick
+    QTest::addColumn<int>("selected");  // the entry selected before, -1 for none
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("index"); // the entry picked, -1 for no close-up
+    QTest::newRow("down") << "2022年" << -1 << "down" << 3;
+    QTest::newRow("up") << "2022年" << -1 << "up" << 1;
+    QTest::newRow("page down") << "2022年" << -1 << "pagedown" << 3;
+    QTest::newRow("page up") << "2022年" << -1 << "pageup" << 1;
+    QTest::newRow("keypad down") << "2022年" << -1 << "keypad" << 3;
+    QTest::newRow("wheel towards the user") << "2022年" << -1 << "wheeldown" << 3;
+    QTest::newRow("wheel away from the user") << "2022年" << -1 << "wheelup" << 1;
+    // The step starts at the entry the edit field shows, not at the one
+    // selected before.
+    QTest::newRow("down from the shown entry") << "2022年" << 0 << "down" << 3;
+    QTest::newRow("wheel from the shown entry") << "2021年" << 4 << "wheelup" << 0;
+    QTest::newRow("down, nothing shown") << "1999年" << -1 << "down" << 0;
+    QTest::newRow("up, nothing shown") << "ComboBox1" << -1 << "up" << -1;
+    QTest::newRow("down on the last") << "2024年" << -1 << "down" << -1;
+    QTest::newRow("up on the first") << "2020年" << -1 << "up" << -1;
+    QTest::newRow("wheel up on the first") << "2020年" << -1 << "wheelup" << -1;
+    // Ctrl+Up and Ctrl+Down belong to the edit field.
+    QTest::newRow("ctrl up") << "2022年" << -1 << "ctrlup" << -1;
+}
+
+// An entry picked on the closed list (keys, wheel) closes up once on it,
+// just as a pick from the dropped-down list does.
+void TestComboBox::pickOnTheClosedList() {
+    QFETCH(QString, shown);
+    QFETCH(int, selected);
+    QFETCH(QString, how);
+    QFETCH(int, index);
+    Fill();
+    combo_->SetItemIndex(selected);
+    if (selected >= 0) // typed over the entry selected before
+        combo_->lineEdit()->setText(shown);
+    else
+        combo_->SetText(shown);
+    QVERIFY(combo_->hasFocus());
+
+    if (how == "down")
+        QTest::keyClick(combo_, Qt::Key_Down);
+    else if (how == "up")
+        QTest::keyClick(combo_, Qt::Key_Up);
+    else if (how == "pagedown")
+        QTest::keyClick(combo_, Qt::Key_PageDown);
+    else if (how == "pageup")
+        QTest::keyClick(combo_, Qt::Key_PageUp);
+    else if (how == "keypad")
+        QTest::keyClick(combo_, Qt::Key_Down, Qt::KeypadModifier);
+    else if (how == "ctrlup")
+        QTest::keyClick(combo_, Qt::Key_Up, Qt::ControlModifier);
+    else
+        testsupport::TurnWheel(combo_, how == "wheelup" ? 120 : -120);
+    QVERIFY(!combo_->view()->isVisible());
+    QTest::qWait(20);
+
+    if (index < 0) {
+        QVERIFY(closeUps_.empty());
+        QCOMPARE(combo_->Text(), shown);
+        return;
+    }
+    QCOMPARE(closeUps_.size(), size_t(1));
+    QCOMPARE(closeUps_[0].index, index);
+    QCOMPARE(closeUps_[0].text, combo_->itemText(index));
+    QCOMPARE(combo_->Text(), combo_->itemText(index));
+
+    // The next pick steps on from there, again once.
+    QTest::keyClick(combo_, index == 4 ? Qt::Key_Up : Qt::Key_Down);
+    QTest::qWait(20);
+    QCOMPARE(closeUps_.size(), size_t(2));
+    QCOMPARE(closeUps_[1].index, index == 4 ? 3 : index + 1);
+}
+
+void TestComboBox::emptyListClosesUpAtOnce_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("arrow click") << "arrow";
+    QTest::newRow("Alt+Down") << "altdown";
+    QTest::newRow("F4") << "f4";
+}
+
+// An empty list does not drop down, but opening it is still a close-up,
+// with no entry selected; each try is one.
+void TestComboBox::emptyListClosesUpAtOnce() {
+    QFETCH(QString, how);
+    QCOMPARE(combo_->count(), 0);
+    QStyleOptionComboBox option;
+    option.initFrom(combo_);
+    option.editable = true;
+    const QPoint arrow =
+        combo_->style()
+            ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, combo_)
+            .center();
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        if (how == "arrow")
+            QTest::mouseClick(combo_, Qt::LeftButton, {}, arrow);
+        else if (how == "altdown")
+            QTest::keyClick(combo_, Qt::Key_Down, Qt::AltModifier);
+        else
+            QTest::keyClick(combo_, Qt::Key_F4);
+        QTRY_COMPARE(closeUps_.size(), size_t(attempt));
+        QCOMPARE(closeUps_.back().index, -1);
+        QCOMPARE(closeUps_.back().text, QString("ComboBox1"));
+        QTest::qWait(20);
+        QCOMPARE(closeUps_.size(), size_t(attempt));
+    }
+    // Filled, the same input drops the list down.
+    Fill();
+    QTest::keyClick(combo_, Qt::Key_F4);
+    QTRY_VERIFY(combo_->view()->isVisible());
 }
 
 QTEST_MAIN(TestComboBox)

@@ -91,6 +91,32 @@ private slots:
                      .arg(dir.File(QStringLiteral("locked.txt"))));
     }
 
+    // A byte that makes no whole character shows as U+FFFD, also at the
+    // very end of a document, where the decoder would keep it back.
+    void undecodableBytesShowAsReplacement_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        const QString bad(QChar(0xfffd));
+        QTest::newRow("last byte a first half") << QByteArray("\xd6\xd0\xd2") << "中" + bad;
+        QTest::newRow("only a first half") << QByteArray("\xd6") << bad;
+        QTest::newRow("first half before a line end")
+            << QByteArray("\xd6\xd0\xd2\n\xd2\xbd") << "中" + bad + "\n医";
+        QTest::newRow("first half before a blank") << QByteArray("\xd6 A") << bad + " A";
+        QTest::newRow("four-byte character cut short")
+            << QByteArray("A\x81\x30\x81") << "A" + bad + "0" + bad;
+        QTest::newRow("whole four-byte character")
+            << QByteArray("A\x81\x30\x81\x30") << "A" + QString(QChar(0x80));
+        QTest::newRow("byte never a character") << QByteArray("A\xff") << "A" + bad;
+    }
+    void undecodableBytesShowAsReplacement() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        testsupport::ScratchWorkingDir dir;
+        WriteBytes(dir.File(QStringLiteral("a.txt")), bytes);
+        QCOMPARE(LoadTextFile(QStringLiteral("a.txt")), text);
+        QCOMPARE(DecodeCodePage(bytes), text);
+    }
+
     void codePage() {
         QCOMPARE(EncodeCodePage(QStringLiteral("中医")), QByteArray("\xd6\xd0\xd2\xbd"));
         QCOMPARE(DecodeCodePage(QByteArray("\xd6\xd0\xd2\xbd ok")), QStringLiteral("中医 ok"));

@@ -7,6 +7,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
+#include <QWheelEvent>
+#include <QWindow>
+#include <QtTest/qtestspontaneevent.h>
 #include <cstdio>
 #include <cstdlib>
 
@@ -78,6 +81,16 @@ ScratchWorkingDir::ScratchWorkingDir() : previous_(QDir::currentPath()) {
 
 ScratchWorkingDir::~ScratchWorkingDir() {
     QDir::setCurrent(previous_);
+}
+
+void TurnWheel(QWidget* widget, int delta) {
+    QWidget* window = widget->window();
+    const QPoint at = widget->mapTo(window, widget->rect().center());
+    QWheelEvent event(at, window->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    // Sent as QTest sends keys and clicks: spontaneous, straight to notify.
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    qApp->notify(window->windowHandle(), &event);
 }
 
 BoxWatcher::BoxWatcher() {

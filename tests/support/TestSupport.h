@@ -35,6 +35,12 @@ private:
     QString previous_;
 };
 
+// Turns the mouse wheel by delta (120 a notch, positive away from the user)
+// over the middle of a widget, as the window system does: the event goes to
+// the window, which hands it to the widget under the pointer and on to its
+// parents until one takes it.
+void TurnWheel(QWidget* widget, int delta);
+
 struct SeenBox {
     QString title;
     QString text;
