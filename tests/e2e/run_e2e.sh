@@ -22,6 +22,10 @@ trap cleanup EXIT
 fail() {
     echo "FAIL: $*"
     [ -f "$work/log" ] && sed 's/^/  program: /' "$work/log"
+    if [ -n "$xvfb_pid" ] && ! kill -0 "$xvfb_pid" 2>/dev/null; then
+        echo "  Xvfb has ended"
+        sed 's/^/  Xvfb: /' "$work/xvfb.log"
+    fi
     exit 1
 }
 
@@ -36,11 +40,16 @@ wait_for() {
     done
 }
 
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+# -noreset: a server that resets when its last client leaves refuses the
+# clients that come meanwhile, and the short-lived connections of the checks
+# below would race the program's own.
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
-display_ready() { [ -s "$work/display" ]; }
-wait_for "$patience" display_ready || fail "Xvfb did not start"
+display_named() { [ -s "$work/display" ]; }
+wait_for "$patience" display_named || fail "Xvfb did not start"
 export DISPLAY=":$(cat "$work/display")"
+display_answers() { xdotool getdisplaygeometry >/dev/null 2>&1; }
+wait_for "$patience" display_answers || fail "display $DISPLAY does not take clients"
 unset QT_QPA_PLATFORM
 export QT_QPA_PLATFORM=xcb
 
