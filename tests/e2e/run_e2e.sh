@@ -90,14 +90,18 @@ new_window() { # <title regex>: a visible window so titled that is not in $seen
     return 1
 }
 window_gone() { # <window>: no longer on the screen
-    ! xdotool search --onlyvisible --name '' 2>/dev/null | grep -qx "$1"
+    local w
+    for w in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
+        [ "$w" != "$1" ] || return 1
+    done
 }
 popup="" # popup_open: the drop-down window
 popup_open() { # the program's drop-down list is on the screen
-    local w
+    local w info
     for w in $(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null); do
+        info=$(xwininfo -id "$w" 2>/dev/null) || continue
         # A drop-down is the program's only override-redirect window.
-        if xwininfo -id "$w" 2>/dev/null | grep -q 'Override Redirect State: yes'; then
+        if [[ $info == *'Override Redirect State: yes'* ]]; then
             popup=$w
             return 0
         fi
@@ -142,11 +146,14 @@ close_and_wait_for_exit() { # <main window>
     [ "$code" -eq 0 ] || fail "exit code $code"
 }
 position_of() { xdotool getwindowgeometry "$1" | sed -n 's/.*Position: \([0-9]*,[0-9]*\).*/\1/p'; }
-gongli() { sqlite3 -cmd '.timeout 5000' ORVEN.mdb "select $1 from $2 where 属性 = '公历'"; }
+# Reads wait out the program's writes rather than failing on a locked file.
+sql() { sqlite3 -cmd '.timeout 5000' ORVEN.mdb "$1"; }
+gongli() { sql "select $1 from $2 where 属性 = '公历'"; }
 start="" # set_up: 初运 as last read
 set_up() { # <year> [终气 pattern]: the step dates of that year are stored
     start=$(gongli 初运 yun 2>/dev/null) || return 1
     [ "${start:0:5}" = "$1-" ] || return 1
+    # shellcheck disable=SC2254 # the pattern is a glob
     [ $# -lt 2 ] || case "$(gongli 终气 qi 2>/dev/null)" in $2) ;; *) return 1 ;; esac
 }
 
@@ -159,7 +166,7 @@ start_and_choose_year)
 
     # The current almanac year starts on January's Major Cold day.
     year=$(date +%Y)
-    day=$(sqlite3 ORVEN.mdb "select zhongqiday from calendar where nian = $year and jieqimonth = 1")
+    day=$(sql "select zhongqiday from calendar where nian = $year and jieqimonth = 1")
     today=$(date +%Y%m%d)
     [ "$today" -lt "$(printf '%d01%02d' "$year" "$day")" ] && year=$((year - 1))
     wait_for "$patience" set_up "$year" "*到$((year + 1))-01-*" ||
