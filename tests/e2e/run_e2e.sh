@@ -47,7 +47,8 @@ Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$work/display"
 xvfb_pid=$!
 display_named() { [ -s "$work/display" ]; }
 wait_for "$patience" display_named || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$work/display")"
+display=$(cat "$work/display")
+export DISPLAY=":$display"
 display_answers() { xdotool getdisplaygeometry >/dev/null 2>&1; }
 wait_for "$patience" display_answers || fail "display $DISPLAY does not take clients"
 unset QT_QPA_PLATFORM
