@@ -1,0 +1,144 @@
+/* Waits until a program has handled every X event sent to it so far, the
+ * way a window manager checks that a window still answers: it sends the
+ * window _NET_WM_PING and waits for the program to send it back to the root
+ * window. The program answers from its event loop, after the events queued
+ * before the ping (a new window's exposure and painting among them).
+ * Usage: xping <window id> [seconds to wait, 20 by default] */
+#define _POSIX_C_SOURCE 200809L /* clock_gettime, poll */
+#include <poll.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+#include <xcb/xcb.h>
+
+static xcb_atom_t atom(xcb_connection_t* c, const char* name) {
+    xcb_intern_atom_reply_t* r =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, (uint16_t)strlen(name), name), NULL);
+    xcb_atom_t a = r ? r->atom : XCB_ATOM_NONE;
+    free(r);
+    return a;
+}
+
+static int has_protocol(xcb_connection_t* c, xcb_window_t window, xcb_atom_t protocols,
+                        xcb_atom_t protocol) {
+    xcb_get_property_reply_t* r = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, window, protocols, XCB_ATOM_ATOM, 0, 64), NULL);
+    int found = 0;
+    if (r && r->format == 32) {
+        const xcb_atom_t* atoms = (const xcb_atom_t*)xcb_get_property_value(r);
+        int n = xcb_get_property_value_length(r) / 4;
+        for (int i = 0; i < n && !found; ++i)
+            found = atoms[i] == protocol;
+    }
+    free(r);
+    return found;
+}
+
+static long long now_ms(void) {
+    struct timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return (long long)t.tv_sec * 1000 + t.tv_nsec / 1000000;
+}
+
+static int is_answer(const xcb_generic_event_t* e, xcb_atom_t protocols, xcb_atom_t ping,
+                     xcb_window_t window) {
+    if ((e->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
+        return 0;
+    const xcb_client_message_event_t* m = (const xcb_client_message_event_t*)e;
+    return m->format == 32 && m->type == protocols && m->data.data32[0] == ping &&
+           m->data.data32[2] == window;
+}
+
+static int ping(xcb_connection_t* c, xcb_window_t window, long long timeout_ms) {
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    xcb_atom_t protocols = atom(c, "WM_PROTOCOLS");
+    xcb_atom_t net_wm_ping = atom(c, "_NET_WM_PING");
+    if (protocols == XCB_ATOM_NONE || net_wm_ping == XCB_ATOM_NONE ||
+        !has_protocol(c, window, protocols, net_wm_ping)) {
+        fprintf(stderr, "xping: window 0x%x does not answer _NET_WM_PING\n", window);
+        return 1;
+    }
+
+    /* The answer is sent to the root window for its structure watchers. */
+    uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_generic_error_t* error = xcb_request_check(
+        c, xcb_change_window_attributes_checked(c, screen->root, XCB_CW_EVENT_MASK, &mask));
+    if (error) {
+        fprintf(stderr, "xping: cannot watch the root window (X error %d)\n", error->error_code);
+        free(error);
+        return 1;
+    }
+
+    xcb_client_message_event_t event;
+    memset(&event, 0, sizeof event);
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = protocols;
+    event.data.data32[0] = net_wm_ping;
+    event.data.data32[1] = XCB_CURRENT_TIME;
+    event.data.data32[2] = window;
+    error = xcb_request_check(
+        c, xcb_send_event_checked(c, 0, window, XCB_EVENT_MASK_NO_EVENT, (const char*)&event));
+    if (error) {
+        fprintf(stderr, "xping: sending to window 0x%x failed with X error %d\n", window,
+                error->error_code);
+        free(error);
+        return 1;
+    }
+
+    const long long deadline = now_ms() + timeout_ms;
+    for (;;) {
+        xcb_generic_event_t* e;
+        while ((e = xcb_poll_for_event(c)) != NULL) {
+            int answered = is_answer(e, protocols, net_wm_ping, window);
+            free(e);
+            if (answered)
+                return 0;
+        }
+        if (xcb_connection_has_error(c)) {
+            fprintf(stderr, "xping: the connection to the display broke\n");
+            return 1;
+        }
+        const long long left = deadline - now_ms();
+        if (left <= 0) {
+            fprintf(stderr, "xping: window 0x%x did not answer within %lld s\n", window,
+                    timeout_ms / 1000);
+            return 1;
+        }
+        struct pollfd fd = {xcb_get_file_descriptor(c), POLLIN, 0};
+        poll(&fd, 1, (int)left);
+    }
+}
+
+int main(int argc, char** argv) {
+    if (argc != 2 && argc != 3) {
+        fprintf(stderr, "usage: xping <window id> [seconds]\n");
+        return 2;
+    }
+    char* end = NULL;
+    unsigned long id = strtoul(argv[1], &end, 0);
+    if (*argv[1] == '\0' || *end != '\0' || id == 0 || id > 0xffffffffUL) {
+        fprintf(stderr, "xping: '%s' is not a window id\n", argv[1]);
+        return 2;
+    }
+    long seconds = 20;
+    if (argc == 3) {
+        seconds = strtol(argv[2], &end, 10);
+        if (*argv[2] == '\0' || *end != '\0' || seconds <= 0 || seconds > 3600) {
+            fprintf(stderr, "xping: '%s' is not a number of seconds\n", argv[2]);
+            return 2;
+        }
+    }
+
+    xcb_connection_t* c = xcb_connect(NULL, NULL);
+    if (xcb_connection_has_error(c)) {
+        fprintf(stderr, "xping: cannot open the display\n");
+        xcb_disconnect(c);
+        return 1;
+    }
+    int status = ping(c, (xcb_window_t)id, seconds * 1000LL);
+    xcb_disconnect(c);
+    return status;
+}
