@@ -473,6 +473,24 @@ void TDBGrid::focusOutEvent(QFocusEvent* event) {
         Guard([this] { OnExit(this); });
 }
 
+// Tab moves from cell to cell, and on from the last cell (Shift+Tab back
+// from the first) to the next control, rather than round the grid again:
+// the keyboard alone must be able to leave the grid.
+QModelIndex TDBGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    if (action == MoveNext || action == MovePrevious) {
+        const QModelIndex current = currentIndex();
+        const QHeaderView* titles = horizontalHeader();
+        const int rows = model_->rowCount();
+        const int visualColumn = current.isValid() ? titles->visualIndex(current.column()) : -1;
+        if (action == MoveNext && current.row() == rows - 1 &&
+            visualColumn == titles->count() - 1)
+            return {};
+        if (action == MovePrevious && current.row() == 0 && visualColumn == 0)
+            return {};
+    }
+    return QTableView::moveCursor(action, modifiers);
+}
+
 bool TDBGrid::eventFilter(QObject* watched, QEvent* event) {
     const bool onTitles = watched == horizontalHeader()->viewport();
     const bool onIndicator = watched == verticalHeader()->viewport();

@@ -109,33 +109,27 @@ private slots:
 
     void tabOrder_data() {
         QTest::addColumn<bool>("rows");      // whether the grids show a year's rows
-        QTest::addColumn<QString>("start");  // the control that has the focus first
         QTest::addColumn<bool>("backwards"); // Shift+Tab instead of Tab
         QTest::addColumn<QStringList>("reached");
         const QStringList order{"memyear", "DBGrid1", "DBGrid2", "ComboBox1", "Button1", "Button2",
                                 "Button3", "Button4", "Button5", "Button6",   "Button7"};
-        QStringList reversed(order.rbegin(), order.rend());
-        // Empty grids (no database) pass Tab on at once: the whole order,
-        // round to the start.
-        QTest::newRow("empty grids, Tab")
-            << false << "memyear" << false << order.mid(1) + order.mid(0, 1);
-        QTest::newRow("empty grids, Shift+Tab") << false << "memyear" << true << reversed;
-        // A grid with rows keeps Tab and Shift+Tab to move between its
-        // cells, so the keys reach it and stay there.
-        QTest::newRow("rows, Tab from the summary")
-            << true << "memyear" << false << QStringList{"DBGrid1"};
-        QTest::newRow("rows, Tab from the year list")
-            << true << "ComboBox1" << false << order.mid(4) + order.mid(0, 2);
-        QTest::newRow("rows, Shift+Tab from the summary")
-            << true << "memyear" << true << reversed.mid(0, 8) + QStringList{"DBGrid2"};
+        const QStringList round = order.mid(1) + order.mid(0, 1);
+        const QStringList reversed(order.rbegin(), order.rend());
+        // Without the database each grid shows one empty row; with it, the
+        // year's rows.
+        QTest::newRow("empty grids, Tab") << false << false << round;
+        QTest::newRow("empty grids, Shift+Tab") << false << true << reversed;
+        QTest::newRow("rows, Tab") << true << false << round;
+        QTest::newRow("rows, Shift+Tab") << true << true << reversed;
     }
-    // The main window's tab order as a user meets it, by pressing the keys:
-    // the summary first (it has the focus when the window opens, and Tab
-    // leaves it rather than going into its text), then the grids, the year
-    // list and the push buttons; the speed buttons never take the focus.
+    // The main window's tab order as a user meets it, by pressing the keys
+    // from the summary (it has the focus when the window opens, and Tab
+    // leaves it rather than going into its text) until the focus is back:
+    // the grids, the year list and the push buttons; the speed buttons never
+    // take the focus. Inside a grid each press moves the current cell, and
+    // the last cell (the first, backwards) passes the focus on.
     void tabOrder() {
         QFETCH(bool, rows);
-        QFETCH(QString, start);
         QFETCH(bool, backwards);
         QFETCH(QStringList, reached);
         if (rows)
@@ -146,7 +140,6 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(frmMain));
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(frmMain->memyear));
         const QString summary = frmMain->memyear->toPlainText();
-        frmMain->findChild<QWidget*>(start)->setFocus();
 
         auto press = [backwards] {
             QWidget* focused = QApplication::focusWidget();
@@ -157,23 +150,26 @@ private slots:
             return QApplication::focusWidget();
         };
         QStringList seen;
-        for (int i = 0; i < reached.size(); ++i)
-            seen << press()->objectName();
-        QCOMPARE(seen, reached);
-
-        if (rows) {
-            // A whole round of the grid's cells keeps the focus in it, the
-            // current cell moving on with every press.
-            auto* grid = qobject_cast<platform::TDBGrid*>(QApplication::focusWidget());
-            QVERIFY(grid);
-            const int cells = grid->model()->rowCount() * grid->model()->columnCount();
-            QVERIFY(cells > 0);
-            for (int i = 0; i < cells; ++i) {
-                const QModelIndex before = grid->currentIndex();
-                QCOMPARE(press(), static_cast<QWidget*>(grid));
-                QVERIFY(grid->currentIndex() != before);
+        int gridPresses = 0;
+        for (int i = 0; i < 500 && (seen.isEmpty() || seen.last() != "memyear"); ++i) {
+            QWidget* before = QApplication::focusWidget();
+            auto* grid = qobject_cast<platform::TDBGrid*>(before);
+            const QModelIndex cell = grid ? grid->currentIndex() : QModelIndex();
+            QWidget* after = press();
+            QVERIFY(after);
+            if (after == before) {
+                QVERIFY(grid);
+                QVERIFY(grid->currentIndex() != cell);
+                ++gridPresses;
+            } else {
+                seen << after->objectName();
             }
         }
+        QCOMPARE(seen, reached);
+        // Forwards, from the first cell through the year's cells; backwards a
+        // grid entered on its first cell lets go at once.
+        if (rows && !backwards)
+            QVERIFY(gridPresses > 20);
         QCOMPARE(frmMain->memyear->toPlainText(), summary);
     }
 
