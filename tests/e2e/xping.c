@@ -12,28 +12,7 @@
 #include <time.h>
 #include <xcb/xcb.h>
 
-static xcb_atom_t atom(xcb_connection_t* c, const char* name) {
-    xcb_intern_atom_reply_t* r =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, (uint16_t)strlen(name), name), NULL);
-    xcb_atom_t a = r ? r->atom : XCB_ATOM_NONE;
-    free(r);
-    return a;
-}
-
-static int has_protocol(xcb_connection_t* c, xcb_window_t window, xcb_atom_t protocols,
-                        xcb_atom_t protocol) {
-    xcb_get_property_reply_t* r = xcb_get_property_reply(
-        c, xcb_get_property(c, 0, window, protocols, XCB_ATOM_ATOM, 0, 64), NULL);
-    int found = 0;
-    if (r && r->format == 32) {
-        const xcb_atom_t* atoms = (const xcb_atom_t*)xcb_get_property_value(r);
-        int n = xcb_get_property_value_length(r) / 4;
-        for (int i = 0; i < n && !found; ++i)
-            found = atoms[i] == protocol;
-    }
-    free(r);
-    return found;
-}
+#include "xwm.h"
 
 static long long now_ms(void) {
     struct timespec t;
@@ -70,23 +49,8 @@ static int ping(xcb_connection_t* c, xcb_window_t window, long long timeout_ms) 
         return 1;
     }
 
-    xcb_client_message_event_t event;
-    memset(&event, 0, sizeof event);
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = window;
-    event.type = protocols;
-    event.data.data32[0] = net_wm_ping;
-    event.data.data32[1] = XCB_CURRENT_TIME;
-    event.data.data32[2] = window;
-    error = xcb_request_check(
-        c, xcb_send_event_checked(c, 0, window, XCB_EVENT_MASK_NO_EVENT, (const char*)&event));
-    if (error) {
-        fprintf(stderr, "xping: sending to window 0x%x failed with X error %d\n", window,
-                error->error_code);
-        free(error);
+    if (send_protocol_message("xping", c, window, protocols, net_wm_ping))
         return 1;
-    }
 
     const long long deadline = now_ms() + timeout_ms;
     for (;;) {
@@ -117,12 +81,10 @@ int main(int argc, char** argv) {
         fprintf(stderr, "usage: xping <window id> [seconds]\n");
         return 2;
     }
-    char* end = NULL;
-    unsigned long id = strtoul(argv[1], &end, 0);
-    if (*argv[1] == '\0' || *end != '\0' || id == 0 || id > 0xffffffffUL) {
-        fprintf(stderr, "xping: '%s' is not a window id\n", argv[1]);
+    xcb_window_t window;
+    if (read_window_id("xping", argv[1], &window))
         return 2;
-    }
+    char* end = NULL;
     long seconds = 20;
     if (argc == 3) {
         seconds = strtol(argv[2], &end, 10);
@@ -132,13 +94,10 @@ int main(int argc, char** argv) {
         }
     }
 
-    xcb_connection_t* c = xcb_connect(NULL, NULL);
-    if (xcb_connection_has_error(c)) {
-        fprintf(stderr, "xping: cannot open the display\n");
-        xcb_disconnect(c);
+    xcb_connection_t* c = open_display("xping");
+    if (!c)
         return 1;
-    }
-    int status = ping(c, (xcb_window_t)id, seconds * 1000LL);
+    int status = ping(c, window, seconds * 1000LL);
     xcb_disconnect(c);
     return status;
 }
