@@ -18,7 +18,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
-#include <QStyleOptionComboBox>
 #include <QToolButton>
 #include <QtTest>
 #include <memory>
@@ -202,13 +201,7 @@ private slots:
         platform::TComboBox* list = frmMain->ComboBox1;
         QApplication::setActiveWindow(frmMain);
         QVERIFY(QTest::qWaitForWindowActive(frmMain));
-        QStyleOptionComboBox option;
-        option.initFrom(list);
-        option.editable = true;
-        const QPoint arrow =
-            list->style()
-                ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, list)
-                .center();
+        const QPoint arrow = testsupport::ComboArrow(list);
         QTest::mouseClick(list, Qt::LeftButton, {}, arrow);
         QTRY_COMPARE(scope->boxes.Texts(), QStringList{"'' is not a valid integer value."});
         // The box gone, the window is active again, the focus on the list

@@ -9,7 +9,6 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QStyle>
-#include <QStyleOptionComboBox>
 #include <QVBoxLayout>
 #include <QtTest>
 #include <memory>
@@ -318,13 +317,7 @@ void TestComboBox::emptyListClosesUpAtOnce_data() {
 void TestComboBox::emptyListClosesUpAtOnce() {
     QFETCH(QString, how);
     QCOMPARE(combo_->count(), 0);
-    QStyleOptionComboBox option;
-    option.initFrom(combo_);
-    option.editable = true;
-    const QPoint arrow =
-        combo_->style()
-            ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, combo_)
-            .center();
+    const QPoint arrow = testsupport::ComboArrow(combo_);
     for (int attempt = 1; attempt <= 2; ++attempt) {
         if (how == "arrow")
             QTest::mouseClick(combo_, Qt::LeftButton, {}, arrow);

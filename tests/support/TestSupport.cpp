@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QSqlDatabase>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
@@ -91,6 +93,15 @@ void TurnWheel(QWidget* widget, int delta) {
     // Sent as QTest sends keys and clicks: spontaneous, straight to notify.
     QSpontaneKeyEvent::setSpontaneous(&event);
     qApp->notify(window->windowHandle(), &event);
+}
+
+QPoint ComboArrow(const QComboBox* combo) {
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = true;
+    return combo->style()
+        ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, combo)
+        .center();
 }
 
 BoxWatcher::BoxWatcher() {

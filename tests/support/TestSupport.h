@@ -3,6 +3,7 @@
 // working directory, and a watcher that reads and dismisses the real
 // message boxes the program shows.
 
+#include <QComboBox>
 #include <QDir>
 #include <QMessageBox>
 #include <QString>
@@ -40,6 +41,8 @@ private:
 // the window, which hands it to the widget under the pointer and on to its
 // parents until one takes it.
 void TurnWheel(QWidget* widget, int delta);
+// Where a combo box with an edit field has its drop-down arrow.
+QPoint ComboArrow(const QComboBox* combo);
 
 struct SeenBox {
     QString title;
