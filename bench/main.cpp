@@ -187,26 +187,26 @@ void MeasureRound(Storage& s, int round) {
     // The first set-up after a reconnect prepares its statements anew.
     ProgramSetUp(FirstYear, false);
     s.floor->SetUp(FirstYear);
-    for (int i = 0; i < Years; ++i) {
-        // Every other round runs the years backwards, so that a year's
-        // place in the list and its place in time are not the same.
-        const int year = round % 2 == 0 ? FirstYear + i : LastYear - i;
-        for (int k = 0; k < 3; ++k) {
-            switch ((k + i) % 3) {
-            case 0: {
-                const double start = NowMs();
-                s.floor->SetUp(year);
-                s.floorMs.push_back(NowMs() - start);
-                break;
-            }
-            case 1: {
-                const double ms = ProgramSetUp(year, false);
-                s.programMs.push_back(ms);
-                s.byYear[year - FirstYear].push_back(ms);
-                break;
-            }
-            default:
-                s.repaintMs.push_back(ProgramSetUp(year, true));
+    // Two sweeps over the years, without and with the repaint: each set-up
+    // writes other dates than the one before it (a set-up that writes the
+    // dates already there is not written to disk at all).
+    for (const bool repaint : {false, true}) {
+        for (int i = 0; i < Years; ++i) {
+            // Every other round runs the years backwards, so that a year's
+            // place in the list and its place in time are not the same.
+            const int year = round % 2 == 0 ? FirstYear + i : LastYear - i;
+            for (int k = 0; k < 2; ++k) {
+                if ((k + i) % 2 == 0) {
+                    const double start = NowMs();
+                    s.floor->SetUp(year);
+                    s.floorMs.push_back(NowMs() - start);
+                } else if (repaint) {
+                    s.repaintMs.push_back(ProgramSetUp(year, true));
+                } else {
+                    const double ms = ProgramSetUp(year, false);
+                    s.programMs.push_back(ms);
+                    s.byYear[year - FirstYear].push_back(ms);
+                }
             }
         }
     }
