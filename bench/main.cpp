@@ -237,13 +237,17 @@ void ReportStorage(const Storage& s, double& ratio) {
     Ratio("years 2022-2031 / 1901-1910", last.median / first.median);
 }
 
-void MeasureLongRun(const Options& o, const std::string& dir) {
+void MeasureLongRun(const Options& o, const std::string& dir, bool repaint) {
     if (o.longRun <= 0)
         return;
     MoveProgramTo(QString::fromStdString(dir));
+    // The first set-ups fill caches (statements, pages, glyphs); growth
+    // after them is what a leak would show.
     const int settle = std::min(300, o.longRun / 4);
     std::vector<double> ms;
     ms.reserve(std::size_t(o.longRun));
+    malloc_trim(0);
+    const double heapAtStart = HeapInUse();
     double heapAtSettle = 0, rssAtSettle = 0;
     for (int i = 0; i < o.longRun; ++i) {
         if (i == settle) {
@@ -251,7 +255,7 @@ void MeasureLongRun(const Options& o, const std::string& dir) {
             heapAtSettle = HeapInUse();
             rssAtSettle = ResidentKiB();
         }
-        ms.push_back(ProgramSetUp(FirstYear + i % Years, false));
+        ms.push_back(ProgramSetUp(FirstYear + i % Years, repaint));
     }
     malloc_trim(0);
     const double heapGrowth = (HeapInUse() - heapAtSettle) / double(o.longRun - settle);
@@ -259,10 +263,13 @@ void MeasureLongRun(const Options& o, const std::string& dir) {
     const std::size_t tenth = std::max<std::size_t>(1, ms.size() / 10);
     const Summary first = Summarise({ms.begin(), ms.begin() + long(tenth)});
     const Summary last = Summarise({ms.end() - long(tenth), ms.end()});
-    std::printf("%d set-ups in a row on tmpfs:\n", o.longRun);
+    std::printf("%d set-ups in a row on tmpfs, %s repaint:\n", o.longRun,
+                repaint ? "with" : "without");
     Line("first tenth", first, "ms");
     Line("last tenth", last, "ms");
     Ratio("last / first", last.median / first.median);
+    std::printf("  %-34s %8.1f bytes per set-up (the first %d)\n", "heap growth while warming",
+                (heapAtSettle - heapAtStart) / double(settle), settle);
     std::printf("  %-34s %8.1f bytes per set-up (after the first %d)\n", "heap growth", heapGrowth,
                 settle);
     std::printf("  %-34s %8.1f bytes per set-up\n", "resident memory growth", rssGrowth);
@@ -328,7 +335,8 @@ int RunBenchmark(int argc, char** argv) {
     double diskRatio = 0, tmpfsRatio = 0;
     ReportStorage(disk, diskRatio);
     ReportStorage(tmpfs, tmpfsRatio);
-    MeasureLongRun(o, tmpfs.programDir);
+    MeasureLongRun(o, tmpfs.programDir, false);
+    MeasureLongRun(o, tmpfs.programDir, true);
     std::printf("\n");
 
     StopProgram();
