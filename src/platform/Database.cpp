@@ -154,15 +154,21 @@ bool TADOConnection::Connected() const {
     return db_.isOpen();
 }
 
-PreparedStatement& TADOConnection::Prepared(const QString& text) {
+PreparedStatement& TADOConnection::Prepared(const QString& text, bool* fresh) {
     Open();
     const auto found = statements_.constFind(text);
+    if (fresh)
+        *fresh = found == statements_.constEnd();
     if (found != statements_.constEnd())
         return **found;
     auto statement = std::make_shared<PreparedStatement>(db_, text);
     PreparedStatement& kept = *statement;
     statements_.insert(text, std::move(statement));
     return kept;
+}
+
+void TADOConnection::Forget(const QString& text) {
+    statements_.remove(text);
 }
 
 void TADOConnection::DropStatements() noexcept {
@@ -395,8 +401,8 @@ TADOConnection& TADOQuery::Connect() {
     return *connection_;
 }
 
-QSqlQuery& TADOQuery::Prepare(const QString& text) {
-    PreparedStatement& statement = Connect().Prepared(text);
+QSqlQuery& TADOQuery::Prepare(const QString& text, bool& fresh) {
+    PreparedStatement& statement = Connect().Prepared(text, &fresh);
     QSqlQuery& query = statement.query;
     for (const QString& holder : statement.placeholders) {
         const auto param = std::find_if(params_.begin(), params_.end(),
@@ -407,6 +413,33 @@ QSqlQuery& TADOQuery::Prepare(const QString& text) {
         query.bindValue(holder, param->second);
     }
     return query;
+}
+
+// SQLite's own error (1) and its changed-schema error (17): what a kept
+// statement meets when another copy has changed the tables since it was
+// prepared.
+static bool IsSchemaError(const QSqlError& error) {
+    const QString code = error.nativeErrorCode();
+    return code == QLatin1String("1") || code == QLatin1String("17");
+}
+
+QSqlQuery& TADOQuery::Execute(const QString& text) {
+    bool fresh = false;
+    QSqlQuery* query = &Prepare(text, fresh);
+    if (query->exec())
+        return *query;
+    if (!fresh && IsSchemaError(query->lastError())) {
+        // Prepared afresh, it fails (or runs) as a first statement of that
+        // text would.
+        query->finish();
+        connection_->Forget(text);
+        query = &Prepare(text, fresh);
+        if (query->exec())
+            return *query;
+    }
+    const QString message = query->lastError().text();
+    query->finish();
+    throw EDatabaseError(message);
 }
 
 void TADOQuery::Reissue(const QString& statement) {
@@ -449,10 +482,8 @@ void TADOQuery::Open() {
     QStringList names;
     std::vector<std::vector<QVariant>> rows;
     {
-        QSqlQuery& query = Prepare(text);
+        QSqlQuery& query = Execute(text);
         const StatementUse use(query);
-        if (!query.exec())
-            throw EDatabaseError(query.lastError().text());
         if (!query.isSelect())
             throw EDatabaseError(QStringLiteral("%1: The statement returns no rows").arg(name_));
         const QSqlRecord record = query.record();
@@ -479,10 +510,8 @@ void TADOQuery::ExecSQL() {
     const QString text = StatementText();
     if (text.trimmed().isEmpty())
         throw EDatabaseError(QStringLiteral("%1: No SQL statement").arg(name_));
-    QSqlQuery& query = Prepare(text);
+    QSqlQuery& query = Execute(text);
     const StatementUse use(query);
-    if (!query.exec())
-        throw EDatabaseError(query.lastError().text());
 }
 
 void TADOQuery::SetRecNo(int row) {

@@ -56,7 +56,10 @@ public:
     // next statement of the same text until the connection closes; the
     // caller resets it after use, so that it holds no lock. Connects first
     // when needed; throws EDatabaseError when the engine rejects the text.
-    PreparedStatement& Prepared(const QString& text);
+    // fresh tells whether it was prepared just now.
+    PreparedStatement& Prepared(const QString& text, bool* fresh = nullptr);
+    // Forgets the kept statement of this text.
+    void Forget(const QString& text);
 
 private:
     void DropStatements() noexcept;
@@ -149,7 +152,10 @@ private:
     TADOConnection& Connect();
     // The connection's prepared statement of this text with its parameters
     // bound; throws EDatabaseError.
-    QSqlQuery& Prepare(const QString& text);
+    QSqlQuery& Prepare(const QString& text, bool& fresh);
+    // Prepares and executes; the statement is the caller's to reset. Throws
+    // EDatabaseError (the statement reset).
+    QSqlQuery& Execute(const QString& text);
     QString StatementText() const;
     int FieldIndex(const QString& field) const;
 

@@ -587,6 +587,30 @@ void TestDatabase::reusedStatementsBindAnewAndHoldNoLock() {
     query_->Open(sql, {{":gan", QStringLiteral("乙")}});
     QCOMPARE(query_->FieldByName(QStringLiteral("岁运")).AsString(), QStringLiteral("改"));
 
+    // A kept statement whose table another copy has dropped fails as a
+    // statement prepared afresh does.
+    const QString counted = QStringLiteral("SELECT count(*) AS n FROM 天干合");
+    QCOMPARE(Count(*query_, counted), 0);
+    const QString dropper = QStringLiteral("dropper");
+    QString fresh;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), dropper);
+        db.setDatabaseName(file);
+        QVERIFY(db.open());
+        QSqlQuery drop(db);
+        QVERIFY(drop.exec(QStringLiteral("DROP TABLE 天干合")));
+        QVERIFY(!drop.prepare(counted));
+        TADOConnection second(QStringLiteral("ADOConnection2"));
+        second.ConnectionString = kConnection;
+        TADOQuery firstUse(QStringLiteral("ADOtemp"), &second);
+        fresh = Thrown<EDatabaseError>([&] { firstUse.Open(counted, {}); });
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(dropper);
+    QVERIFY2(fresh.contains(QStringLiteral("no such table")), qPrintable(fresh));
+    QCOMPARE(Thrown<EDatabaseError>([&] { query_->Open(counted, {}); }), fresh);
+    QVERIFY(!query_->Active());
+
     // A failing statement is not kept: after the table exists, it runs.
     const QString missing = QStringLiteral("SELECT count(*) AS n FROM later");
     QVERIFY(Thrown<EDatabaseError>([&] { query_->Open(missing, {}); }).contains("later"));
