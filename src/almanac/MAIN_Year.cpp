@@ -5,6 +5,7 @@
 #include "platform/DateFormats.h"
 
 #include <QPlainTextEdit>
+#include <QTextDocument>
 
 namespace {
 
@@ -19,7 +20,9 @@ class SummaryLines {
 public:
     explicit SummaryLines(QPlainTextEdit* memo) : memo_(memo) {}
     ~SummaryLines() {
-        memo_->setPlainText(lines_.join(u'\n'));
+        // Straight into the document: the memo's own setPlainText lays the
+        // text out twice (it selects all and sets the insertion format).
+        memo_->document()->setPlainText(lines_.join(u'\n'));
         memo_->moveCursor(QTextCursor::Start); // the year's own line stays in view
     }
     SummaryLines(const SummaryLines&) = delete;
