@@ -8,6 +8,8 @@ CREATE TABLE calendar (
     jieqiday    INTEGER,           -- day of the month's first solar term (节气)
     zhongqiday  INTEGER            -- day of the month's middle solar term (中气)
 );
+-- Every look-up of a solar-term day names the year and the month.
+CREATE INDEX calendar_nian_jieqimonth ON calendar (nian, jieqimonth);
 
 -- Movement table: rows of every year and rows of one year stem.
 CREATE TABLE yun (

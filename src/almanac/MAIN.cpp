@@ -66,8 +66,7 @@ TfrmMain::TfrmMain(QWidget* parent)
     Button7 = ui->Button7;
     DBGrid1 = ui->DBGrid1;
     DBGrid2 = ui->DBGrid2;
-    for (QLabel* label : {Label1, Label2, Label3, Label4, Label5})
-        label->adjustSize(); // labels size themselves to their caption
+    SizeToCaptionsAtFirstShowing({Label1, Label2, Label3, Label4, Label5});
 
     ADOConnection1 = new platform::TADOConnection("ADOConnection1", this);
     ADOConnection1->ConnectionString =

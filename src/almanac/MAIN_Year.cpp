@@ -5,11 +5,34 @@
 #include "platform/DateFormats.h"
 
 #include <QPlainTextEdit>
+#include <QTextDocument>
 
 namespace {
 
 constexpr int FirstListYear = 1901;
 constexpr int LastListYear = 2031;
+
+// The year summary, written into the memo in one go when the set-up ends,
+// however it ends: laid out line by line, the memo costs more than the
+// statements. The memo holds the lines added before a failure, as if each
+// had been added at once.
+class SummaryLines {
+public:
+    explicit SummaryLines(QPlainTextEdit* memo) : memo_(memo) {}
+    ~SummaryLines() {
+        // Straight into the document: the memo's own setPlainText lays the
+        // text out twice (it selects all and sets the insertion format).
+        memo_->document()->setPlainText(lines_.join(u'\n'));
+        memo_->moveCursor(QTextCursor::Start); // the year's own line stays in view
+    }
+    SummaryLines(const SummaryLines&) = delete;
+    SummaryLines& operator=(const SummaryLines&) = delete;
+    void Add(const QString& line) { lines_ << line; }
+
+private:
+    QPlainTextEdit* memo_;
+    QStringList lines_;
+};
 
 } // namespace
 
@@ -55,8 +78,8 @@ void TfrmMain::ShowYear(int Year) {
 
     YearGanZhi(Year, NianGan, NianZhi);
 
-    memyear->clear();
-    memyear->appendPlainText(QString::number(Year) + NianGan + NianZhi + "年");
+    SummaryLines summary(memyear);
+    summary.Add(QString::number(Year) + NianGan + NianZhi + "年");
 
     UpdateGongliRows(Year);
 
@@ -66,15 +89,14 @@ void TfrmMain::ShowYear(int Year) {
     ADOQuery1->Open("select 岁运 from yun where 属性 = '客运' and 年干 = :gan",
                     {{":gan", NianGan}});
     SuiYun = ADOQuery1->FieldByName("岁运").AsString();
-    memyear->appendPlainText("岁运:" + SuiYun);
+    summary.Add("岁运:" + SuiYun);
 
     ADOQuery1->Open("select 气三, 终气 from qi where 属性 = '客气' and 年支 = :zhi",
                     {{":zhi", NianZhi}});
     SiTian = ADOQuery1->FieldByName("气三").AsString();
-    memyear->appendPlainText("司天:" + SiTian);
+    summary.Add("司天:" + SiTian);
     ZaiQuan = ADOQuery1->FieldByName("终气").AsString();
-    memyear->appendPlainText("在泉:" + ZaiQuan);
-    memyear->moveCursor(QTextCursor::Start); // the year's own line stays in view
+    summary.Add("在泉:" + ZaiQuan);
 
     // Unions remove rows that two conditions select.
     ADOQuery1->Open("select * from ("

@@ -26,8 +26,7 @@ TfrmQiAnalyz::TfrmQiAnalyz(QWidget* parent)
     Label6 = ui->Label6;
     Memo5 = ui->Memo5;
 
-    for (QLabel* label : {Label1, Label2, Label3, Label4, Label5, Label6})
-        label->adjustSize(); // labels size themselves to their caption
+    SizeToCaptionsAtFirstShowing({Label1, Label2, Label3, Label4, Label5, Label6});
 }
 
 TfrmQiAnalyz::~TfrmQiAnalyz() = default;

@@ -60,8 +60,7 @@ TfrmYear::TfrmYear(QWidget* parent)
     Edit4 = ui->Edit4;
     Button1 = ui->Button1;
 
-    for (QLabel* label : {Label2, Label3, Label4, Label5, Label6, Label7, Label8, Label9})
-        label->adjustSize(); // labels size themselves to their caption
+    SizeToCaptionsAtFirstShowing({Label2, Label3, Label4, Label5, Label6, Label7, Label8, Label9});
 
     // Edit4 reads as a label: no frame, the window's own colour behind it.
     QPalette palette = Edit4->palette();

@@ -52,12 +52,11 @@ TAboutBox::TAboutBox(QWidget* parent)
     Label10 = ui->Label10;
     Label11 = ui->Label11;
 
-    for (QLabel* label : {ProductName, Version, Copyright, Label1, Label2, Label3, Label4, Label5,
-                          Label6, Label7, Label8, Label9, Label10, Label11}) {
-        // Texts such as "<...>" are words, not markup.
-        label->setTextFormat(Qt::PlainText);
-        label->adjustSize(); // labels size themselves to their caption
-    }
+    const auto labels = {ProductName, Version, Copyright, Label1, Label2, Label3,  Label4,
+                         Label5,      Label6,  Label7,    Label8, Label9, Label10, Label11};
+    for (QLabel* label : labels)
+        label->setTextFormat(Qt::PlainText); // texts such as "<...>" are words, not markup
+    SizeToCaptionsAtFirstShowing(labels);
     ProgramIcon->setPixmap(AboutPicture());
 
     connect(OKButton, &QPushButton::clicked, this,

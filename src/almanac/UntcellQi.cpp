@@ -23,8 +23,7 @@ TfrmcellQi::TfrmcellQi(QWidget* parent)
     Label5 = ui->Label5;
     Memo4 = ui->Memo4;
 
-    for (QLabel* label : {Label1, Label2, Label3, Label4, Label5})
-        label->adjustSize(); // labels size themselves to their caption
+    SizeToCaptionsAtFirstShowing({Label1, Label2, Label3, Label4, Label5});
 }
 
 TfrmcellQi::~TfrmcellQi() = default;

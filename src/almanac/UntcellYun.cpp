@@ -21,7 +21,7 @@ TfrmcellYun::TfrmcellYun(QWidget* parent)
     TabSheet4 = ui->TabSheet4;
     Memo4 = ui->Memo4;
 
-    Label1->adjustSize(); // labels size themselves to their caption
+    SizeToCaptionsAtFirstShowing({Label1});
 }
 
 TfrmcellYun::~TfrmcellYun() = default;

@@ -98,6 +98,34 @@ QString SqliteUri(const QString& absolutePath) {
 
 } // namespace
 
+// A statement prepared once and run again with new values; its named
+// placeholders are found once too.
+class PreparedStatement {
+public:
+    PreparedStatement(const QSqlDatabase& db, const QString& text)
+        : query(db), placeholders(Placeholders(text)) {
+        // Results are read once, front to back, into a snapshot.
+        query.setForwardOnly(true);
+        if (!query.prepare(text))
+            throw EDatabaseError(query.lastError().text());
+    }
+    QSqlQuery query;
+    const QStringList placeholders;
+};
+
+// Resets a statement when its use ends, however it ends: a statement left
+// standing on a row would hold the file's read lock.
+class StatementUse {
+public:
+    explicit StatementUse(QSqlQuery& query) : query_(query) {}
+    ~StatementUse() { query_.finish(); }
+    StatementUse(const StatementUse&) = delete;
+    StatementUse& operator=(const StatementUse&) = delete;
+
+private:
+    QSqlQuery& query_;
+};
+
 // --- TADOConnection -------------------------------------------------------
 
 TADOConnection::TADOConnection(const QString& name, QObject* parent)
@@ -108,23 +136,43 @@ TADOConnection::TADOConnection(const QString& name, QObject* parent)
                            "(QSQLITE) has been properly installed"));
     setObjectName(name);
     sqlName_ = QStringLiteral("orven-%1-%2").arg(name, QString::number(++connectionCount));
-    QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), sqlName_);
+    db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), sqlName_);
 }
 
 TADOConnection::~TADOConnection() {
-    {
-        QSqlDatabase db = Database();
-        db.close();
-    }
+    DropStatements();
+    db_.close();
+    db_ = QSqlDatabase();
     QSqlDatabase::removeDatabase(sqlName_);
 }
 
 QSqlDatabase TADOConnection::Database() const {
-    return QSqlDatabase::database(sqlName_, false);
+    return db_;
 }
 
 bool TADOConnection::Connected() const {
-    return Database().isOpen();
+    return db_.isOpen();
+}
+
+PreparedStatement& TADOConnection::Prepared(const QString& text, bool* fresh) {
+    Open();
+    const auto found = statements_.constFind(text);
+    if (fresh)
+        *fresh = found == statements_.constEnd();
+    if (found != statements_.constEnd())
+        return **found;
+    auto statement = std::make_shared<PreparedStatement>(db_, text);
+    PreparedStatement& kept = *statement;
+    statements_.insert(text, std::move(statement));
+    return kept;
+}
+
+void TADOConnection::Forget(const QString& text) {
+    statements_.remove(text);
+}
+
+void TADOConnection::DropStatements() noexcept {
+    statements_.clear();
 }
 
 QString TADOConnection::DataSourceFile() const {
@@ -174,7 +222,8 @@ void TADOConnection::Open() {
     if (!QFileInfo::exists(path))
         throw EDatabaseError(QStringLiteral("Could not find file '%1'.").arg(shown));
 
-    QSqlDatabase db = Database();
+    DropStatements();
+    QSqlDatabase& db = db_;
     db.setDatabaseName(SqliteUri(path));
     // Shared use: a second copy writing at the same time is waited for.
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
@@ -196,34 +245,37 @@ void TADOConnection::Open() {
     }
 }
 
-static void RunTransactionStatement(const QSqlDatabase& db, const QString& statement) {
-    QSqlQuery query(db);
-    if (!query.exec(statement))
+static void RunTransactionStatement(TADOConnection& connection, const QString& statement) {
+    QSqlQuery& query = connection.Prepared(statement).query;
+    const StatementUse use(query);
+    if (!query.exec())
         throw EDatabaseError(query.lastError().text());
 }
 
 void TADOConnection::BeginTrans() {
-    Open();
     // Takes the write lock at once: a transaction that only reads first and
     // upgrades later fails at once ("database is locked") when a second copy
     // of the program is writing, instead of waiting out the busy time-out.
-    RunTransactionStatement(Database(), QStringLiteral("BEGIN IMMEDIATE"));
+    RunTransactionStatement(*this, QStringLiteral("BEGIN IMMEDIATE"));
 }
 
 void TADOConnection::CommitTrans() {
-    RunTransactionStatement(Database(), QStringLiteral("COMMIT"));
+    if (!Connected())
+        throw EDatabaseError(QStringLiteral("%1: Connection is closed").arg(name_));
+    RunTransactionStatement(*this, QStringLiteral("COMMIT"));
 }
 
 void TADOConnection::RollbackTrans() noexcept {
     if (!Connected())
         return;
-    QSqlQuery query(Database());
+    QSqlQuery query(db_);
     query.exec(QStringLiteral("ROLLBACK"));
 }
 
 void TADOConnection::Close() {
-    QSqlDatabase db = Database();
-    db.close();
+    // The statements go first: a statement must not outlive its file.
+    DropStatements();
+    db_.close();
 }
 
 // --- TField -----------------------------------------------------------------
@@ -349,10 +401,10 @@ TADOConnection& TADOQuery::Connect() {
     return *connection_;
 }
 
-void TADOQuery::Prepare(QSqlQuery& query, const QString& text) {
-    if (!query.prepare(text))
-        throw EDatabaseError(query.lastError().text());
-    for (const QString& holder : Placeholders(text)) {
+QSqlQuery& TADOQuery::Prepare(const QString& text, bool& fresh) {
+    PreparedStatement& statement = Connect().Prepared(text, &fresh);
+    QSqlQuery& query = statement.query;
+    for (const QString& holder : statement.placeholders) {
         const auto param = std::find_if(params_.begin(), params_.end(),
                                         [&](const auto& p) { return SameName(p.first, holder); });
         if (param == params_.end())
@@ -360,6 +412,34 @@ void TADOQuery::Prepare(QSqlQuery& query, const QString& text) {
                 QStringLiteral("%1: No value given for the parameter '%2'").arg(name_, holder));
         query.bindValue(holder, param->second);
     }
+    return query;
+}
+
+// SQLite's own error (1) and its changed-schema error (17): what a kept
+// statement meets when another copy has changed the tables since it was
+// prepared.
+static bool IsSchemaError(const QSqlError& error) {
+    const QString code = error.nativeErrorCode();
+    return code == QLatin1String("1") || code == QLatin1String("17");
+}
+
+QSqlQuery& TADOQuery::Execute(const QString& text) {
+    bool fresh = false;
+    QSqlQuery* query = &Prepare(text, fresh);
+    if (query->exec())
+        return *query;
+    if (!fresh && IsSchemaError(query->lastError())) {
+        // Prepared afresh, it fails (or runs) as a first statement of that
+        // text would.
+        query->finish();
+        connection_->Forget(text);
+        query = &Prepare(text, fresh);
+        if (query->exec())
+            return *query;
+    }
+    const QString message = query->lastError().text();
+    query->finish();
+    throw EDatabaseError(message);
 }
 
 void TADOQuery::Reissue(const QString& statement) {
@@ -398,17 +478,12 @@ void TADOQuery::Open() {
     const QString text = StatementText();
     if (text.trimmed().isEmpty())
         throw EDatabaseError(QStringLiteral("%1: No SQL statement").arg(name_));
-    TADOConnection& connection = Connect();
 
     QStringList names;
     std::vector<std::vector<QVariant>> rows;
     {
-        // Scoped so that no QSqlQuery outlives the statement.
-        QSqlQuery query(connection.Database());
-        query.setForwardOnly(true);
-        Prepare(query, text);
-        if (!query.exec())
-            throw EDatabaseError(query.lastError().text());
+        QSqlQuery& query = Execute(text);
+        const StatementUse use(query);
         if (!query.isSelect())
             throw EDatabaseError(QStringLiteral("%1: The statement returns no rows").arg(name_));
         const QSqlRecord record = query.record();
@@ -435,11 +510,8 @@ void TADOQuery::ExecSQL() {
     const QString text = StatementText();
     if (text.trimmed().isEmpty())
         throw EDatabaseError(QStringLiteral("%1: No SQL statement").arg(name_));
-    TADOConnection& connection = Connect();
-    QSqlQuery query(connection.Database());
-    Prepare(query, text);
-    if (!query.exec())
-        throw EDatabaseError(query.lastError().text());
+    QSqlQuery& query = Execute(text);
+    const StatementUse use(query);
 }
 
 void TADOQuery::SetRecNo(int row) {

@@ -3,6 +3,7 @@
 // whole result of its last statement as a static snapshot and stands on one
 // row of it; fields are read from that row by name.
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QSqlDatabase>
@@ -10,12 +11,15 @@
 #include <QStringList>
 #include <QVariant>
 #include <initializer_list>
+#include <memory>
 #include <utility>
 #include <vector>
 
 class QSqlQuery;
 
 namespace platform {
+
+class PreparedStatement;
 
 class TADOConnection : public QObject {
     Q_OBJECT
@@ -33,7 +37,8 @@ public:
     // EDatabaseError when the file is missing or is not a database. Does
     // nothing when already connected.
     void Open();
-    // Closing leaves the snapshots of the query objects as they are.
+    // Closing leaves the snapshots of the query objects as they are and
+    // drops the prepared statements.
     void Close();
     bool Connected() const;
     // One transaction over the statements that follow; connects first when
@@ -47,9 +52,22 @@ public:
 
     QSqlDatabase Database() const;
 
+    // The statement of this text prepared on this connection, kept for the
+    // next statement of the same text until the connection closes; the
+    // caller resets it after use, so that it holds no lock. Connects first
+    // when needed; throws EDatabaseError when the engine rejects the text.
+    // fresh tells whether it was prepared just now.
+    PreparedStatement& Prepared(const QString& text, bool* fresh = nullptr);
+    // Forgets the kept statement of this text.
+    void Forget(const QString& text);
+
 private:
+    void DropStatements() noexcept;
+
     QString name_;
     QString sqlName_; // unique QSqlDatabase connection name
+    QSqlDatabase db_;
+    QHash<QString, std::shared_ptr<PreparedStatement>> statements_;
 };
 
 // One field of a query object's current row.
@@ -132,8 +150,12 @@ signals:
 private:
     // The connection, connected again when it was closed; throws.
     TADOConnection& Connect();
-    // Prepares the statement and binds its parameters; throws EDatabaseError.
-    void Prepare(QSqlQuery& query, const QString& text);
+    // The connection's prepared statement of this text with its parameters
+    // bound; throws EDatabaseError.
+    QSqlQuery& Prepare(const QString& text, bool& fresh);
+    // Prepares and executes; the statement is the caller's to reset. Throws
+    // EDatabaseError (the statement reset).
+    QSqlQuery& Execute(const QString& text);
     QString StatementText() const;
     int FieldIndex(const QString& field) const;
 

@@ -3,6 +3,7 @@
 #include "Errors.h"
 
 #include <QGuiApplication>
+#include <QLabel>
 #include <QScreen>
 #include <QShowEvent>
 #include <QStyle>
@@ -22,9 +23,18 @@ void TForm::Show() {
     }
 }
 
+void TForm::SizeToCaptionsAtFirstShowing(std::initializer_list<QLabel*> labels) {
+    for (QLabel* label : labels)
+        captionSized_.emplace_back(label);
+}
+
 void TForm::showEvent(QShowEvent* event) {
     if (!placed_ && !event->spontaneous()) {
         placed_ = true;
+        for (const QPointer<QLabel>& label : captionSized_)
+            if (label)
+                label->adjustSize();
+        captionSized_.clear();
         const QScreen* screen = QGuiApplication::primaryScreen();
         if (screen && Position != TPosition::poDesigned) {
             const QRect area = Position == TPosition::poScreenCenter ? screen->geometry()

@@ -2,8 +2,13 @@
 // A top-level window of the program. Showing it raises OnShow (guarded)
 // before it is first drawn; closing it only hides it.
 
+#include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <initializer_list>
+#include <vector>
+
+class QLabel;
 
 namespace platform {
 
@@ -25,11 +30,17 @@ public:
     // minimised window stays minimised.
     void Show();
 
+    // Labels that size themselves to their caption. A window that is never
+    // shown need not be laid out, so they are sized once, at its first
+    // showing, before it is first drawn.
+    void SizeToCaptionsAtFirstShowing(std::initializer_list<QLabel*> labels);
+
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
     bool placed_ = false;
+    std::vector<QPointer<QLabel>> captionSized_;
 };
 
 } // namespace platform

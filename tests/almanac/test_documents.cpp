@@ -400,7 +400,10 @@ private slots:
         QCOMPARE(AboutBox->OKButton->geometry(), QRect(239, 372, 75, 25));
         QVERIFY(AboutBox->OKButton->isDefault());
         QCOMPARE(AboutBox->windowTitle(), QString("About"));
-        // Labels size themselves to their text: none is cut.
+        // Labels size themselves to their text: none is cut once the window
+        // is shown (a hidden window is laid out at its first showing).
+        Press("Button6");
+        QVERIFY(AboutBox->isVisible());
         for (QLabel* label : AboutBox->Panel1->findChildren<QLabel*>())
             if (label != icon)
                 QVERIFY2(label->width() >= label->sizeHint().width(),

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -89,6 +90,7 @@ private slots:
     void queryOutlivingItsConnection();
     void transactionsCommitAndRollBack();
     void transactionWaitsForASecondWriter();
+    void reusedStatementsBindAnewAndHoldNoLock();
 
 private:
     std::unique_ptr<testsupport::ScratchWorkingDir> dir_;
@@ -545,6 +547,76 @@ void TestDatabase::transactionWaitsForASecondWriter() {
     Run(QStringLiteral("SELECT 初运, 二运 FROM yun WHERE 属性 = '公历'"));
     QCOMPARE(query_->FieldByName(QStringLiteral("初运")).AsString(), QStringLiteral("mine"));
     QCOMPARE(query_->FieldByName(QStringLiteral("二运")).AsString(), QStringLiteral("other"));
+}
+
+// The connection keeps each statement prepared for its next use: a repeat
+// binds its own values, two query objects keep their own rows, and a
+// statement between uses holds no lock on the shared file.
+void TestDatabase::reusedStatementsBindAnewAndHoldNoLock() {
+    const QString sql = QStringLiteral("SELECT 岁运 FROM yun WHERE 属性 = '客运' AND 年干 = :gan");
+    TADOQuery other(QStringLiteral("ADOQuery1"), connection_.get());
+    query_->Open(sql, {{":gan", QStringLiteral("甲")}});
+    other.Open(sql, {{":gan", QStringLiteral("乙")}});
+    QCOMPARE(query_->FieldByName(QStringLiteral("岁运")).AsString(), QStringLiteral("土运太过"));
+    QCOMPARE(other.FieldByName(QStringLiteral("岁运")).AsString(), QStringLiteral("金运不及"));
+    other.Open(sql, {{":gan", QStringLiteral("丙")}});
+    QCOMPARE(other.RecordCount(), 0);
+    QCOMPARE(query_->RecordCount(), 1);
+
+    // A second copy writes at once, with no busy wait to hide a lock held.
+    const QString file = QDir::current().filePath(QStringLiteral("ORVEN.mdb"));
+    const QString name = QStringLiteral("second-copy");
+    QString failure;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(file);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+        QVERIFY(db.open());
+        QSqlQuery write(db);
+        if (!write.exec(QStringLiteral("BEGIN IMMEDIATE")) ||
+            !write.exec(QStringLiteral("UPDATE yun SET 岁运 = '改' WHERE 年干 = '乙'")) ||
+            !write.exec(QStringLiteral("COMMIT")))
+            failure = write.lastError().text();
+        write.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    QCOMPARE(failure, QString());
+    // The repeat reads what the other copy wrote; the snapshot before it
+    // stays as it was read.
+    query_->Open(sql, {{":gan", QStringLiteral("乙")}});
+    QCOMPARE(query_->FieldByName(QStringLiteral("岁运")).AsString(), QStringLiteral("改"));
+
+    // A kept statement whose table another copy has dropped fails as a
+    // statement prepared afresh does.
+    const QString counted = QStringLiteral("SELECT count(*) AS n FROM 天干合");
+    QCOMPARE(Count(*query_, counted), 0);
+    const QString dropper = QStringLiteral("dropper");
+    QString fresh;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), dropper);
+        db.setDatabaseName(file);
+        QVERIFY(db.open());
+        QSqlQuery drop(db);
+        QVERIFY(drop.exec(QStringLiteral("DROP TABLE 天干合")));
+        QVERIFY(!drop.prepare(counted));
+        TADOConnection second(QStringLiteral("ADOConnection2"));
+        second.ConnectionString = kConnection;
+        TADOQuery firstUse(QStringLiteral("ADOtemp"), &second);
+        fresh = Thrown<EDatabaseError>([&] { firstUse.Open(counted, {}); });
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(dropper);
+    QVERIFY2(fresh.contains(QStringLiteral("no such table")), qPrintable(fresh));
+    QCOMPARE(Thrown<EDatabaseError>([&] { query_->Open(counted, {}); }), fresh);
+    QVERIFY(!query_->Active());
+
+    // A failing statement is not kept: after the table exists, it runs.
+    const QString missing = QStringLiteral("SELECT count(*) AS n FROM later");
+    QVERIFY(Thrown<EDatabaseError>([&] { query_->Open(missing, {}); }).contains("later"));
+    Exec(QStringLiteral("CREATE TABLE later (x INTEGER)"));
+    QCOMPARE(Count(*query_, missing), 0);
+    Exec(QStringLiteral("DROP TABLE later"));
 }
 
 QTEST_GUILESS_MAIN(TestDatabase)

@@ -8,6 +8,7 @@
 #include "platform/Form.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPointer>
 #include <QtTest>
 
@@ -33,6 +34,25 @@ class TestForm : public QObject {
     Q_OBJECT
 
 private slots:
+    // Labels sized to their caption are sized at the first showing, before
+    // OnShow and the first paint, and left alone after it.
+    void captionLabelsAreSizedAtTheFirstShowing() {
+        TForm form;
+        form.resize(300, 100);
+        auto* label = new QLabel(QStringLiteral("请选择五运六气年(大寒为分界)"), &form);
+        label->resize(5, 5);
+        form.SizeToCaptionsAtFirstShowing({label});
+        QCOMPARE(label->size(), QSize(5, 5)); // a hidden window is not laid out
+        QSize atShow;
+        form.OnShow = [&](QObject*) { atShow = label->size(); };
+        form.Show();
+        QCOMPARE(atShow, label->sizeHint());
+        label->resize(5, 5);
+        form.hide();
+        form.Show();
+        QCOMPARE(label->size(), QSize(5, 5));
+    }
+
     void onShowRunsBeforeTheFirstPaint() {
         QStringList log;
         PaintedForm form;

@@ -57,6 +57,12 @@ void RunSqlScript(const QString& databaseFile, const QString& sql) {
             std::fprintf(stderr, "fixture: %s\n", qPrintable(db.lastError().text()));
             std::abort();
         }
+        // One transaction for the whole script: one durable commit, not one
+        // per row.
+        if (!db.transaction()) {
+            std::fprintf(stderr, "fixture: %s\n", qPrintable(db.lastError().text()));
+            std::abort();
+        }
         for (const QString& statement : SplitStatements(sql)) {
             QSqlQuery query(db);
             if (!query.exec(statement)) {
@@ -64,6 +70,10 @@ void RunSqlScript(const QString& databaseFile, const QString& sql) {
                              qPrintable(statement));
                 std::abort();
             }
+        }
+        if (!db.commit()) {
+            std::fprintf(stderr, "fixture: %s\n", qPrintable(db.lastError().text()));
+            std::abort();
         }
         db.close();
     }

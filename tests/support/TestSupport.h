@@ -17,7 +17,8 @@ namespace testsupport {
 // The repository's data/schema.sql.
 QString SchemaSql();
 // Runs SQL text (several statements separated by ';' at line ends) on an
-// SQLite file, creating it. Fails the test process on an error.
+// SQLite file, creating it, in one transaction. Fails the test process on an
+// error.
 void RunSqlScript(const QString& databaseFile, const QString& sql);
 // A fresh database at <dir>/ORVEN.mdb with the schema and the given rows.
 QString MakeFixtureDatabase(const QString& dir, const QString& extraSql = {});
