@@ -54,20 +54,18 @@ struct Options {
     std::exit(2);
 }
 
-std::string ExeDir() {
-    char path[4096];
-    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0)
-        return ".";
-    path[n] = 0;
-    return QFileInfo(QString::fromLocal8Bit(path)).absolutePath().toStdString();
-}
-
 std::string ExePath() {
     char path[4096];
     const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
     path[n > 0 ? n : 0] = 0;
     return path;
+}
+
+std::string ExeDir() {
+    const std::string path = ExePath();
+    if (path.empty())
+        return ".";
+    return QFileInfo(QString::fromStdString(path)).absolutePath().toStdString();
 }
 
 Options ParseOptions(int argc, char** argv) {

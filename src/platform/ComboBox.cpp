@@ -113,8 +113,9 @@ void TComboBox::wheelEvent(QWheelEvent* event) {
 // The toolkit would move the selection from the entry last selected, which
 // need not be the one the edit field shows, and without a close-up: the
 // list would then name one year over another year's set-up. A step picks
-// the entry next to the shown one (the first when none is shown) and closes
-// up on it, as a pick from the dropped-down list does.
+// the entry next to the shown one and closes up on it, as a pick from the
+// dropped-down list does; with none shown, a step down picks the first entry
+// and a step up picks nothing.
 void TComboBox::PickOnClosedList(int step) {
     FireCloseUp(); // a close-up still waiting comes first
     const int picked = ShownEntry() + step;

@@ -70,10 +70,7 @@ void DoubleClick(QWidget* target, const QPoint& pos) {
 
 // Real input on the title row lands on the header's viewport.
 QPoint TitleCentre(TDBGrid* grid, const QString& field) {
-    const QHeaderView* header = grid->horizontalHeader();
-    const int logical = grid->ColumnByField(field)->Index;
-    return {header->sectionViewportPosition(logical) + header->sectionSize(logical) / 2,
-            header->viewport()->height() / 2};
+    return testsupport::TitleCentre(grid, grid->ColumnByField(field)->Index);
 }
 
 QStringList CurrentCell() {
@@ -462,12 +459,9 @@ private slots:
         if (where == "title")
             DoubleClick(titles->viewport(), TitleCentre(g, field));
         else if (where == "border")
-            DoubleClick(titles->viewport(), QPoint(titles->sectionViewportPosition(logical) +
-                                                       titles->sectionSize(logical) - 1,
-                                                   titles->viewport()->height() / 2));
+            DoubleClick(titles->viewport(), testsupport::TitleBorderAfter(g, logical));
         else
-            DoubleClick(indicator->viewport(), QPoint(indicator->viewport()->width() / 2,
-                                                      indicator->sectionViewportPosition(row) + 3));
+            DoubleClick(indicator->viewport(), testsupport::IndicatorOf(g, row));
 
         QCOMPARE(CurrentCell(), (QStringList{rowKind, field, text}));
         QCOMPARE(g->DataSource()->DataSet->FieldByName("属性").AsString(), rowKind);

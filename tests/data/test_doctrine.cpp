@@ -387,7 +387,8 @@ private slots:
     // a year that is not balanced is not called balanced but for one half; a
     // deficient movement is never treated as in excess.
     void concurrentTreatmentAgreesWithBalance() {
-        const QStringList excessWords = {"折其偏盛", "泻其有余", "抑运", "独盛", "尤盛", "更盛", "复盛"};
+        const QStringList excessWords = {"折其偏盛", "泻其有余", "抑运", "独盛",
+                                         "尤盛",     "更盛",     "复盛"};
         const QStringList balanceWords = {"自平", "得平", "气和", "得助"};
         auto says = [](const QString& clause, const QStringList& words) {
             for (const QString& w : words) {

@@ -19,8 +19,9 @@ static int send_close(xcb_connection_t* c, xcb_window_t window) {
 
     if (send_protocol_message("xclose", c, window, protocols, delete_window))
         return 1;
-    /* A last round trip: the server has handled everything sent before its
-     * reply comes. */
+    /* The checked send has waited for the server already; one more round
+     * trip costs nothing and keeps the guarantee plain to see: the server
+     * has handled everything sent before its reply comes. */
     xcb_get_input_focus_reply_t* focus = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), NULL);
     if (!focus) {
         fprintf(stderr, "xclose: the display did not answer\n");

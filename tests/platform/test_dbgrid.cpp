@@ -5,6 +5,7 @@
 #include "platform/DBGrid.h"
 #include "platform/Database.h"
 #include "platform/Errors.h"
+#include <QAbstractButton>
 
 #include <QApplication>
 #include <QHeaderView>
@@ -75,6 +76,10 @@ private:
     QPoint TitleCentre(const QString& field) const;
     QPoint TitleBorderAfter(const QString& field) const;
     QPoint IndicatorOf(int row) const;
+    // The button in the corner above the indicator column.
+    QWidget* Corner() const {
+        return grid_->findChild<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly);
+    }
 
     std::unique_ptr<testsupport::ScratchWorkingDir> dir_;
     std::unique_ptr<QWidget> window_;
@@ -143,23 +148,15 @@ QPoint TestDBGrid::CellCentre(int row, const QString& field) const {
 }
 
 QPoint TestDBGrid::TitleCentre(const QString& field) const {
-    const QHeaderView* header = grid_->horizontalHeader();
-    const int logical = grid_->ColumnByField(field)->Index;
-    return {header->sectionViewportPosition(logical) + header->sectionSize(logical) / 2,
-            header->viewport()->height() / 2};
+    return testsupport::TitleCentre(grid_, grid_->ColumnByField(field)->Index);
 }
 
 QPoint TestDBGrid::TitleBorderAfter(const QString& field) const {
-    const QHeaderView* header = grid_->horizontalHeader();
-    const int logical = grid_->ColumnByField(field)->Index;
-    return {header->sectionViewportPosition(logical) + header->sectionSize(logical) - 1,
-            header->viewport()->height() / 2};
+    return testsupport::TitleBorderAfter(grid_, grid_->ColumnByField(field)->Index);
 }
 
 QPoint TestDBGrid::IndicatorOf(int row) const {
-    const QHeaderView* header = grid_->verticalHeader();
-    return {header->viewport()->width() / 2,
-            header->sectionViewportPosition(row) + header->sectionSize(row) / 2};
+    return testsupport::IndicatorOf(grid_, row);
 }
 
 QRgb TestDBGrid::PixelAt(int row, const QString& field) {
@@ -274,7 +271,7 @@ void TestDBGrid::mouseAndKeysMoveRecordAndRaiseCellClick() {
     else if (gesture == "indicator")
         QTest::mouseClick(grid_->verticalHeader()->viewport(), Qt::LeftButton, {}, IndicatorOf(3));
     else if (gesture == "corner")
-        QTest::mouseClick(grid_->childAt(1, 1), Qt::LeftButton);
+        QTest::mouseClick(Corner(), Qt::LeftButton);
     else if (gesture == "empty")
         QTest::mouseClick(viewport, Qt::LeftButton, {}, below);
     else if (gesture == "keys") {
@@ -397,7 +394,8 @@ void TestDBGrid::doubleClickAnywhereRaisesOnce() {
         target = grid_->verticalHeader()->viewport();
         pos = IndicatorOf(3);
     } else if (where == "corner") {
-        target = grid_->childAt(1, 1);
+        target = Corner();
+        QVERIFY(target);
         pos = target->rect().center();
     } else if (where == "empty") {
         pos = QPoint(target->width() - 5, target->height() - 5);

@@ -3,11 +3,12 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
+#include <QHeaderView>
 #include <QSqlDatabase>
-#include <QStyle>
-#include <QStyleOptionComboBox>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QUuid>
 #include <QWheelEvent>
 #include <QWindow>
@@ -112,6 +113,24 @@ QPoint ComboArrow(const QComboBox* combo) {
     return combo->style()
         ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, combo)
         .center();
+}
+
+QPoint TitleCentre(const QTableView* view, int column) {
+    const QHeaderView* header = view->horizontalHeader();
+    return {header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+            header->viewport()->height() / 2};
+}
+
+QPoint TitleBorderAfter(const QTableView* view, int column) {
+    const QHeaderView* header = view->horizontalHeader();
+    return {header->sectionViewportPosition(column) + header->sectionSize(column) - 1,
+            header->viewport()->height() / 2};
+}
+
+QPoint IndicatorOf(const QTableView* view, int row) {
+    const QHeaderView* header = view->verticalHeader();
+    return {header->viewport()->width() / 2,
+            header->sectionViewportPosition(row) + header->sectionSize(row) / 2};
 }
 
 BoxWatcher::BoxWatcher() {

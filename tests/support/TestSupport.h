@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QString>
 #include <QStringList>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <vector>
@@ -44,6 +45,12 @@ private:
 void TurnWheel(QWidget* widget, int delta);
 // Where a combo box with an edit field has its drop-down arrow.
 QPoint ComboArrow(const QComboBox* combo);
+// Points of a table view's headers, in their viewports' coordinates, where
+// real input on them lands: the middle of a column's title, the border after
+// it, and the middle of a row's indicator.
+QPoint TitleCentre(const QTableView* view, int column);
+QPoint TitleBorderAfter(const QTableView* view, int column);
+QPoint IndicatorOf(const QTableView* view, int row);
 
 struct SeenBox {
     QString title;

@@ -349,22 +349,25 @@ QStringList TongHuaNames(int stem, int branch) {
     return names;
 }
 
+// The relation of movement and qi, unless the 同化 name 天符 says it already.
+static QString RelationBesideTongHua(int stem, int branch) {
+    const QString relation = YearRelation(stem, branch);
+    return relation == "天符" ? QString() : relation;
+}
+
 QStringList YearNames(int stem, int branch) {
     QStringList names = TongHuaNames(stem, branch);
-    const QString relation = YearRelation(stem, branch);
-    if (relation != "天符") {
+    const QString relation = RelationBesideTongHua(stem, branch);
+    if (!relation.isEmpty()) {
         names << relation;
     }
     return names;
 }
 
 QString YearNameCell(int stem, int branch) {
-    const QStringList tongHua = TongHuaNames(stem, branch);
-    const QString relation = YearRelation(stem, branch);
-    if (relation == "天符") {
-        return tongHua.join("、");
-    }
-    return tongHua.isEmpty() ? relation : tongHua.join("、") + "," + relation;
+    QStringList parts{TongHuaNames(stem, branch).join("、"), RelationBesideTongHua(stem, branch)};
+    parts.removeAll(QString());
+    return parts.join(",");
 }
 
 namespace {
