@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-class QSqlQuery;
+struct sqlite3;
 
 namespace platform {
 
@@ -67,6 +67,7 @@ private:
     QString name_;
     QString sqlName_; // unique QSqlDatabase connection name
     QSqlDatabase db_;
+    sqlite3* handle_ = nullptr; // the engine's connection while connected
     QHash<QString, std::shared_ptr<PreparedStatement>> statements_;
 };
 
@@ -150,12 +151,14 @@ signals:
 private:
     // The connection, connected again when it was closed; throws.
     TADOConnection& Connect();
-    // The connection's prepared statement of this text with its parameters
-    // bound; throws EDatabaseError.
-    QSqlQuery& Prepare(const QString& text, bool& fresh);
-    // Prepares and executes; the statement is the caller's to reset. Throws
-    // EDatabaseError (the statement reset).
-    QSqlQuery& Execute(const QString& text);
+    // The connection's prepared statement of this text, with the values of
+    // its placeholders in their order; throws EDatabaseError.
+    PreparedStatement& Prepare(const QString& text, bool& fresh,
+                               std::vector<const QVariant*>& values);
+    // Prepares, binds and takes the first step; row tells whether it gave a
+    // row. The statement is the caller's to reset. Throws EDatabaseError
+    // (the statement reset).
+    PreparedStatement& Execute(const QString& text, bool& row);
     QString StatementText() const;
     int FieldIndex(const QString& field) const;
 
