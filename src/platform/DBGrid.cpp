@@ -104,7 +104,7 @@ public:
         }
         if (rows_ > 0 && columnCount() > 0)
             emit dataChanged(index(0, 0), index(rows_ - 1, columnCount() - 1), {Qt::DisplayRole});
-        IndicatorChanged();
+        // The indicator follows with the record (FollowRecord).
     }
 
     // A grid whose query is closed (or that has none) shows one empty row.
@@ -482,8 +482,7 @@ QModelIndex TDBGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modif
         const QHeaderView* titles = horizontalHeader();
         const int rows = model_->rowCount();
         const int visualColumn = current.isValid() ? titles->visualIndex(current.column()) : -1;
-        if (action == MoveNext && current.row() == rows - 1 &&
-            visualColumn == titles->count() - 1)
+        if (action == MoveNext && current.row() == rows - 1 && visualColumn == titles->count() - 1)
             return {};
         if (action == MovePrevious && current.row() == 0 && visualColumn == 0)
             return {};

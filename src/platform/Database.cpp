@@ -123,7 +123,8 @@ struct StepFailure {
 // reals as double, texts as QString, a missing value as a null QString.
 class PreparedStatement {
 public:
-    PreparedStatement(sqlite3* db, const QString& text) : db_(db), placeholders_(FindPlaceholders(text)) {
+    PreparedStatement(sqlite3* db, const QString& text)
+        : db_(db), placeholders_(FindPlaceholders(text)) {
         const QByteArray utf8 = text.toUtf8();
         const char* tail = nullptr;
         if (sqlite3_prepare_v2(db_, utf8.constData(), int(utf8.size()) + 1, &stmt_, &tail) !=
@@ -410,7 +411,8 @@ void TADOConnection::Open() {
     // Statements go to the engine itself: the SQL layer's own path copies
     // every value twice over and costs more than the statements.
     const QVariant handle = db.driver()->handle();
-    if (qstrcmp(handle.typeName(), "sqlite3*") != 0 || !*static_cast<sqlite3* const*>(handle.constData())) {
+    if (qstrcmp(handle.typeName(), "sqlite3*") != 0 ||
+        !*static_cast<sqlite3* const*>(handle.constData())) {
         db.close();
         throw EDatabaseError(
             QStringLiteral("Cannot open the database '%1': the SQLite driver gives no connection")
