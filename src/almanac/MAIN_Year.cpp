@@ -5,6 +5,8 @@
 #include "platform/DateFormats.h"
 
 #include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextCursor>
 #include <QTextDocument>
 
 namespace {
@@ -19,17 +21,39 @@ constexpr int LastListYear = 2031;
 class SummaryLines {
 public:
     explicit SummaryLines(QPlainTextEdit* memo) : memo_(memo) {}
-    ~SummaryLines() {
-        // Straight into the document: the memo's own setPlainText lays the
-        // text out twice (it selects all and sets the insertion format).
-        memo_->document()->setPlainText(lines_.join(u'\n'));
-        memo_->moveCursor(QTextCursor::Start); // the year's own line stays in view
-    }
+    ~SummaryLines() { Write(memo_, lines_.join(u'\n')); }
     SummaryLines(const SummaryLines&) = delete;
     SummaryLines& operator=(const SummaryLines&) = delete;
     void Add(const QString& line) { lines_ << line; }
 
 private:
+    // Replaces the memo's text in one edit, as setPlainText does (no undo
+    // history, plain formats), laid out once. The new text goes in behind
+    // the old and the old is then taken out: the memo's cursor, standing at
+    // the start, stays there instead of being carried to the end and back,
+    // which costs two more layouts of the cursor's line.
+    static void Write(QPlainTextEdit* memo, const QString& text) {
+        QTextDocument* document = memo->document();
+        const bool undo = document->isUndoRedoEnabled();
+        document->setUndoRedoEnabled(false);
+        QTextCursor edit(document);
+        edit.beginEditBlock();
+        edit.movePosition(QTextCursor::End);
+        const int oldEnd = edit.position();
+        edit.setCharFormat(QTextCharFormat());
+        edit.insertText(text);
+        edit.setPosition(0);
+        edit.setPosition(oldEnd, QTextCursor::KeepAnchor);
+        edit.removeSelectedText();
+        edit.endEditBlock();
+        document->setUndoRedoEnabled(undo);
+        // The year's own line stays in view.
+        const QTextCursor shown = memo->textCursor();
+        if (shown.position() != 0 || shown.hasSelection() ||
+            memo->verticalScrollBar()->value() != 0)
+            memo->moveCursor(QTextCursor::Start);
+    }
+
     QPlainTextEdit* memo_;
     QStringList lines_;
 };
