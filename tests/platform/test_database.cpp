@@ -434,6 +434,25 @@ void TestDatabase::fieldConversions_data() {
                                 << "" << QVariant(0) << QVariant(false);
     QTest::newRow("chinese") << "'土运太过'"
                              << "土运太过" << notInt("土运太过") << notBool("土运太过");
+    // Texts of every character width, and bytes that are no UTF-8, read as
+    // the SQL layer reads them.
+    const struct {
+        const char* name;
+        const char* expr;
+        const char* utf8;
+    } texts[] = {
+        {"two-byte letters", "'café ñ'", "caf\xC3\xA9 \xC3\xB1"},
+        {"four-byte character", "'运𝄞气'", "\xE8\xBF\x90\xF0\x9D\x84\x9E\xE6\xB0\x94"},
+        {"byte order mark", "CAST(X'EFBBBF41' AS TEXT)",
+         "\xEF\xBB\xBF"
+         "A"},
+        {"cut character", "CAST(X'41E4B8' AS TEXT)", "A\xE4\xB8"},
+        {"surrogate bytes", "CAST(X'EDA080' AS TEXT)", "\xED\xA0\x80"},
+        {"overlong form", "CAST(X'C0AF' AS TEXT)", "\xC0\xAF"},
+    };
+    for (const auto& t : texts)
+        QTest::newRow(t.name) << t.expr << QString::fromUtf8(t.utf8) << notInt(t.utf8)
+                              << notBool(t.utf8);
     QTest::newRow("stored flag") << "(SELECT 是否平气 FROM 甲子表)"
                                  << "1" << QVariant(1) << QVariant(true);
 }
