@@ -28,10 +28,12 @@ public:
 
 private:
     // Replaces the memo's text in one edit, as setPlainText does (no undo
-    // history, plain formats), laid out once. The new text goes in behind
-    // the old and the old is then taken out: the memo's cursor, standing at
-    // the start, stays there instead of being carried to the end and back,
-    // which costs two more layouts of the cursor's line.
+    // history, plain formats), laid out once. The memo's cursor stands at
+    // the start; an edit there would carry it along and make the memo
+    // report a cursor move (input method, accessibility), each of which
+    // lays the line out again. So the edit begins behind the first
+    // character when that stays the same, and otherwise the new text goes
+    // in behind the old before the old is taken out.
     static void Write(QPlainTextEdit* memo, const QString& text) {
         QTextDocument* document = memo->document();
         const bool undo = document->isUndoRedoEnabled();
@@ -40,11 +42,16 @@ private:
         edit.beginEditBlock();
         edit.movePosition(QTextCursor::End);
         const int oldEnd = edit.position();
-        edit.setCharFormat(QTextCharFormat());
-        edit.insertText(text);
-        edit.setPosition(0);
-        edit.setPosition(oldEnd, QTextCursor::KeepAnchor);
-        edit.removeSelectedText();
+        if (oldEnd > 0 && !text.isEmpty() && document->characterAt(0) == text.front()) {
+            edit.setPosition(1);
+            edit.setPosition(oldEnd, QTextCursor::KeepAnchor);
+            edit.insertText(text.mid(1), QTextCharFormat());
+        } else {
+            edit.insertText(text, QTextCharFormat());
+            edit.setPosition(0);
+            edit.setPosition(oldEnd, QTextCursor::KeepAnchor);
+            edit.removeSelectedText();
+        }
         edit.endEditBlock();
         document->setUndoRedoEnabled(undo);
         // The year's own line stays in view.
