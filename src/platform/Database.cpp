@@ -237,13 +237,22 @@ public:
 
     // Whether the statement gives rows (it has result columns).
     bool IsSelect() const { return sqlite3_column_count(stmt_) > 0; }
-    QStringList ColumnNames() const {
-        QStringList names;
+    // The result's column names, taken again only when the engine's names
+    // change (a statement prepared anew after the tables changed).
+    const QStringList& ColumnNames() {
         const int count = sqlite3_column_count(stmt_);
-        names.reserve(count);
-        for (int i = 0; i < count; ++i)
-            names << QString::fromUtf8(sqlite3_column_name(stmt_, i)).remove(u'"');
-        return names;
+        bool same = count == rawNames_.size();
+        for (int i = 0; same && i < count; ++i)
+            same = qstrcmp(sqlite3_column_name(stmt_, i), rawNames_[i].constData()) == 0;
+        if (!same) {
+            rawNames_.clear();
+            names_.clear();
+            for (int i = 0; i < count; ++i) {
+                rawNames_ << QByteArray(sqlite3_column_name(stmt_, i));
+                names_ << QString::fromUtf8(rawNames_.back()).remove(u'"');
+            }
+        }
+        return names_;
     }
     QVariant Value(int column) const {
         switch (sqlite3_column_type(stmt_, column)) {
@@ -311,6 +320,8 @@ private:
     // in placeholders_.
     std::vector<int> positions_;
     bool countValid_ = true;
+    QList<QByteArray> rawNames_;
+    QStringList names_;
 };
 
 // Resets a statement when its use ends, however it ends.
@@ -684,7 +695,8 @@ void TADOQuery::Close() {
     const bool wasActive = active_;
     active_ = false;
     fieldNames_.clear();
-    rows_.clear();
+    cells_.clear();
+    rowCount_ = 0;
     recNo_ = -1;
     if (wasActive)
         emit DataChanged();
@@ -697,7 +709,8 @@ void TADOQuery::Open() {
         throw EDatabaseError(QStringLiteral("%1: No SQL statement").arg(name_));
 
     QStringList names;
-    std::vector<std::vector<QVariant>> rows;
+    std::vector<QVariant> cells;
+    int rowCount = 0;
     {
         bool row = false;
         PreparedStatement& statement = Execute(text, row);
@@ -708,11 +721,9 @@ void TADOQuery::Open() {
         const int columns = int(names.size());
         StepFailure failure{};
         while (row) {
-            std::vector<QVariant> values;
-            values.reserve(size_t(columns));
             for (int i = 0; i < columns; ++i)
-                values.push_back(statement.Value(i));
-            rows.push_back(std::move(values));
+                cells.push_back(statement.Value(i));
+            ++rowCount;
             const int rc = statement.Step(failure);
             if (rc != SQLITE_ROW && rc != SQLITE_DONE)
                 throw EDatabaseError(failure.message);
@@ -720,9 +731,10 @@ void TADOQuery::Open() {
         }
     }
     fieldNames_ = names;
-    rows_ = std::move(rows);
+    cells_ = std::move(cells);
+    rowCount_ = rowCount;
     active_ = true;
-    recNo_ = rows_.empty() ? -1 : 0;
+    recNo_ = rowCount_ == 0 ? -1 : 0;
     emit DataChanged();
 }
 
@@ -759,7 +771,7 @@ TField TADOQuery::FieldByName(const QString& field) const {
         throw EDatabaseError(QStringLiteral("%1: Field '%2' not found").arg(name_, field));
     if (recNo_ < 0)
         return TField(fieldNames_[index], QVariant());
-    return TField(fieldNames_[index], rows_[recNo_][index]);
+    return TField(fieldNames_[index], Cell(recNo_, index));
 }
 
 QVariant TADOQuery::Value(int row, const QString& field) const {
@@ -768,7 +780,7 @@ QVariant TADOQuery::Value(int row, const QString& field) const {
     const int index = FieldIndex(field);
     if (index < 0)
         return {};
-    return rows_[row][index];
+    return Cell(row, index);
 }
 
 } // namespace platform

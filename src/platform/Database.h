@@ -126,7 +126,7 @@ public:
     void ExecSQL(const QString& statement, Params params);
     bool Active() const { return active_; }
 
-    int RecordCount() const { return static_cast<int>(rows_.size()); }
+    int RecordCount() const { return rowCount_; }
     // Current row, 0-based; -1 when there is none. SetRecNo ignores a row
     // outside the snapshot and emits RecordMoved when the row changes.
     int RecNo() const { return recNo_; }
@@ -161,6 +161,9 @@ private:
     PreparedStatement& Execute(const QString& text, bool& row);
     QString StatementText() const;
     int FieldIndex(const QString& field) const;
+    const QVariant& Cell(int row, int index) const {
+        return cells_[size_t(row) * size_t(fieldNames_.size()) + size_t(index)];
+    }
 
     QString name_;
     // Cleared when the connection is destroyed first.
@@ -168,7 +171,9 @@ private:
     std::vector<std::pair<QString, QVariant>> params_;
     bool active_ = false;
     QStringList fieldNames_;
-    std::vector<std::vector<QVariant>> rows_;
+    // The snapshot's values row by row, each row fieldNames_.size() long.
+    std::vector<QVariant> cells_;
+    int rowCount_ = 0;
     int recNo_ = -1;
 };
 
