@@ -5,6 +5,7 @@
 #include "platform/DateFormats.h"
 
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -116,6 +117,11 @@ void TfrmMain::ShowYear(int Year) {
 
     ResetColumnTitles();
     MarkCurrentSteps();
+
+    // The movement grid is told once, of the grid statement's rows (or of
+    // the state a failure leaves), not of the summary look-ups before it.
+    ADOQuery1->DisableControls();
+    const auto enable = qScopeGuard([this] { ADOQuery1->EnableControls(); });
 
     ADOQuery1->Open("select 岁运 from yun where 属性 = '客运' and 年干 = :gan",
                     {{":gan", NianGan}});

@@ -699,7 +699,7 @@ void TADOQuery::Close() {
     rowCount_ = 0;
     recNo_ = -1;
     if (wasActive)
-        emit DataChanged();
+        SnapshotChanged();
 }
 
 void TADOQuery::Open() {
@@ -735,7 +735,7 @@ void TADOQuery::Open() {
     rowCount_ = rowCount;
     active_ = true;
     recNo_ = rowCount_ == 0 ? -1 : 0;
-    emit DataChanged();
+    SnapshotChanged();
 }
 
 void TADOQuery::ExecSQL() {
@@ -747,11 +747,37 @@ void TADOQuery::ExecSQL() {
     const StatementUse use(statement);
 }
 
+void TADOQuery::SnapshotChanged() {
+    if (controlsDisabled_ > 0)
+        changedWhileDisabled_ = true;
+    else
+        emit DataChanged();
+}
+
+void TADOQuery::DisableControls() {
+    ++controlsDisabled_;
+}
+
+void TADOQuery::EnableControls() {
+    if (controlsDisabled_ == 0 || --controlsDisabled_ > 0)
+        return;
+    const bool changed = std::exchange(changedWhileDisabled_, false);
+    const bool moved = std::exchange(movedWhileDisabled_, false);
+    // A new snapshot brings its own current row.
+    if (changed)
+        emit DataChanged();
+    else if (moved)
+        emit RecordMoved(recNo_);
+}
+
 void TADOQuery::SetRecNo(int row) {
     if (row < 0 || row >= RecordCount() || row == recNo_)
         return;
     recNo_ = row;
-    emit RecordMoved(row);
+    if (controlsDisabled_ > 0)
+        movedWhileDisabled_ = true;
+    else
+        emit RecordMoved(row);
 }
 
 int TADOQuery::FieldIndex(const QString& field) const {

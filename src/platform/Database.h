@@ -143,6 +143,12 @@ public:
     // row or the field does not exist.
     QVariant Value(int row, const QString& field) const;
 
+    // While disabled (calls nest), the controls bound to the query are not
+    // told of its changes; enabling tells them once of the latest, so that a
+    // run of statements on the query costs them one refresh.
+    void DisableControls();
+    void EnableControls();
+
 signals:
     // Opened or closed: the snapshot changed.
     void DataChanged();
@@ -160,6 +166,7 @@ private:
     // (the statement reset).
     PreparedStatement& Execute(const QString& text, bool& row);
     QString StatementText() const;
+    void SnapshotChanged();
     int FieldIndex(const QString& field) const;
     const QVariant& Cell(int row, int index) const {
         return cells_[size_t(row) * size_t(fieldNames_.size()) + size_t(index)];
@@ -175,6 +182,9 @@ private:
     std::vector<QVariant> cells_;
     int rowCount_ = 0;
     int recNo_ = -1;
+    int controlsDisabled_ = 0;
+    bool changedWhileDisabled_ = false;
+    bool movedWhileDisabled_ = false;
 };
 
 } // namespace platform

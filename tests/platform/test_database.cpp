@@ -87,6 +87,7 @@ private slots:
     void fieldConversions_data();
     void fieldConversions();
     void rowNavigationAndGridValues();
+    void disabledControlsHearOnceOfTheLatest();
     void queryOutlivingItsConnection();
     void transactionsCommitAndRollBack();
     void transactionWaitsForASecondWriter();
@@ -503,6 +504,45 @@ void TestDatabase::rowNavigationAndGridValues() {
     Run(QStringLiteral("SELECT 属性 FROM yun ORDER BY [order] DESC"));
     QCOMPARE(query_->RecNo(), 0);
     QCOMPARE(query_->FieldByName(QStringLiteral("属性")).AsString(), QStringLiteral("分析"));
+}
+
+void TestDatabase::disabledControlsHearOnceOfTheLatest() {
+    QSignalSpy changed(query_.get(), &TADOQuery::DataChanged);
+    QSignalSpy moved(query_.get(), &TADOQuery::RecordMoved);
+
+    // Statements while disabled (nested): one change at the outer enabling,
+    // after which the query shows the last statement's rows.
+    query_->DisableControls();
+    query_->DisableControls();
+    Run(QStringLiteral("SELECT 属性 FROM yun"));
+    Run(QStringLiteral("SELECT 属性 FROM yun WHERE 属性 = '公历'"));
+    query_->EnableControls();
+    QCOMPARE(changed.count(), 0);
+    query_->EnableControls();
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(query_->RecordCount(), 1);
+    query_->EnableControls(); // unbalanced: nothing
+    QCOMPARE(changed.count(), 1);
+
+    // A failing statement while disabled: the enabling tells of the closed
+    // query.
+    query_->DisableControls();
+    QVERIFY(
+        !Thrown<EDatabaseError>([&] { Run(QStringLiteral("SELECT x FROM missing")); }).isEmpty());
+    query_->EnableControls();
+    QCOMPARE(changed.count(), 2);
+    QVERIFY(!query_->Active());
+
+    // Only a move: told as a move, to the last row moved to.
+    Run(QStringLiteral("SELECT 属性 FROM yun ORDER BY [order]"));
+    changed.clear();
+    query_->DisableControls();
+    query_->SetRecNo(1);
+    query_->SetRecNo(3);
+    query_->EnableControls();
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(moved.count(), 1);
+    QCOMPARE(moved.at(0).at(0).toInt(), 3);
 }
 
 void TestDatabase::queryOutlivingItsConnection() {
