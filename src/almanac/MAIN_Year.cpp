@@ -29,12 +29,13 @@ public:
 
 private:
     // Replaces the memo's text in one edit, as setPlainText does (no undo
-    // history, plain formats), laid out once. The memo's cursor stands at
-    // the start; an edit there would carry it along and make the memo
-    // report a cursor move (input method, accessibility), each of which
-    // lays the line out again. So the edit begins behind the first
-    // character when that stays the same, and otherwise the new text goes
-    // in behind the old before the old is taken out.
+    // history, plain text), which the memo lays out when it next needs the
+    // lines. The memo's cursor stands at the start; an edit there would
+    // carry it along and make the memo report a cursor move (input method,
+    // accessibility), each of which lays the line out at once. So the edit
+    // begins behind the first character when that stays the same (its
+    // format carries on), and otherwise the new text goes in behind the old
+    // before the old is taken out.
     static void Write(QPlainTextEdit* memo, const QString& text) {
         QTextDocument* document = memo->document();
         const bool undo = document->isUndoRedoEnabled();
@@ -46,7 +47,7 @@ private:
         if (oldEnd > 0 && !text.isEmpty() && document->characterAt(0) == text.front()) {
             edit.setPosition(1);
             edit.setPosition(oldEnd, QTextCursor::KeepAnchor);
-            edit.insertText(text.mid(1), QTextCharFormat());
+            edit.insertText(text.mid(1));
         } else {
             edit.insertText(text, QTextCharFormat());
             edit.setPosition(0);
