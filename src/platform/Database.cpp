@@ -237,21 +237,18 @@ public:
 
     // Whether the statement gives rows (it has result columns).
     bool IsSelect() const { return sqlite3_column_count(stmt_) > 0; }
-    // The result's column names, taken again only when the engine's names
-    // change (a statement prepared anew after the tables changed).
+    // The result's column names, taken again only when the engine has
+    // prepared the statement anew (after the tables changed).
     const QStringList& ColumnNames() {
+        const int reprepared = sqlite3_stmt_status(stmt_, SQLITE_STMTSTATUS_REPREPARE, 0);
         const int count = sqlite3_column_count(stmt_);
-        bool same = count == rawNames_.size();
-        for (int i = 0; same && i < count; ++i)
-            same = qstrcmp(sqlite3_column_name(stmt_, i), rawNames_[i].constData()) == 0;
-        if (!same) {
-            rawNames_.clear();
-            names_.clear();
-            for (int i = 0; i < count; ++i) {
-                rawNames_ << QByteArray(sqlite3_column_name(stmt_, i));
-                names_ << QString::fromUtf8(rawNames_.back()).remove(u'"');
-            }
-        }
+        if (namesTaken_ && reprepared == namesReprepared_ && count == names_.size())
+            return names_;
+        names_.clear();
+        for (int i = 0; i < count; ++i)
+            names_ << QString::fromUtf8(sqlite3_column_name(stmt_, i)).remove(u'"');
+        namesTaken_ = true;
+        namesReprepared_ = reprepared;
         return names_;
     }
     QVariant Value(int column) const {
@@ -320,8 +317,9 @@ private:
     // in placeholders_.
     std::vector<int> positions_;
     bool countValid_ = true;
-    QList<QByteArray> rawNames_;
     QStringList names_;
+    bool namesTaken_ = false;
+    int namesReprepared_ = 0;
 };
 
 // Resets a statement when its use ends, however it ends.

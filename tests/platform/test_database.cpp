@@ -88,6 +88,7 @@ private slots:
     void fieldConversions();
     void rowNavigationAndGridValues();
     void disabledControlsHearOnceOfTheLatest();
+    void keptStatementSeesChangedColumns();
     void queryOutlivingItsConnection();
     void transactionsCommitAndRollBack();
     void transactionWaitsForASecondWriter();
@@ -543,6 +544,24 @@ void TestDatabase::disabledControlsHearOnceOfTheLatest() {
     QCOMPARE(changed.count(), 0);
     QCOMPARE(moved.count(), 1);
     QCOMPARE(moved.at(0).at(0).toInt(), 3);
+}
+
+void TestDatabase::keptStatementSeesChangedColumns() {
+    Exec(QStringLiteral("CREATE TABLE later (a INTEGER, b TEXT)"));
+    Exec(QStringLiteral("INSERT INTO later VALUES (1, 'x')"));
+    const QString all = QStringLiteral("SELECT * FROM later");
+    Run(all);
+    QCOMPARE(query_->FieldNames(), (QStringList{"a", "b"}));
+    // The same text after the table changed (as many fields, other names):
+    // its fields as they are now.
+    Exec(QStringLiteral("DROP TABLE later"));
+    Exec(QStringLiteral("CREATE TABLE later (c TEXT, \"d\" INTEGER)"));
+    Exec(QStringLiteral("INSERT INTO later VALUES ('y', 2)"));
+    Run(all);
+    QCOMPARE(query_->FieldNames(), (QStringList{"c", "d"}));
+    QCOMPARE(query_->FieldByName(QStringLiteral("d")).AsInteger(), 2);
+    QVERIFY(!query_->HasField(QStringLiteral("a")));
+    Exec(QStringLiteral("DROP TABLE later"));
 }
 
 void TestDatabase::queryOutlivingItsConnection() {
