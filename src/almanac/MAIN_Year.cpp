@@ -119,10 +119,15 @@ void TfrmMain::ShowYear(int Year) {
     ResetColumnTitles();
     MarkCurrentSteps();
 
-    // The movement grid is told once, of the grid statement's rows (or of
-    // the state a failure leaves), not of the summary look-ups before it.
+    // Each grid is told once, of its grid statement's rows (or of the state
+    // a failure leaves): not of the summary look-ups before the movement
+    // grid's statement, nor of the closing before each statement.
     ADOQuery1->DisableControls();
-    const auto enable = qScopeGuard([this] { ADOQuery1->EnableControls(); });
+    ADOQuery2->DisableControls();
+    const auto enable = qScopeGuard([this] {
+        ADOQuery1->EnableControls();
+        ADOQuery2->EnableControls();
+    });
 
     ADOQuery1->Open("select 岁运 from yun where 属性 = '客运' and 年干 = :gan",
                     {{":gan", NianGan}});
