@@ -7,10 +7,11 @@ namespace {
 const char16_t* const YunStepFields[5] = {u"初运", u"二运", u"三运", u"四运", u"终运"};
 const char16_t* const QiStepFields[6] = {u"初气", u"气二", u"气三", u"气四", u"气五", u"终气"};
 
+// The titles go on screen with the mark, which always follows: one header
+// update per grid instead of two.
 void ResetTitles(platform::TDBGrid* grid) {
     for (platform::TColumn* column : grid->Columns())
         column->Title = column->FieldName;
-    grid->RefreshTitles();
 }
 
 // Marks the column of the step whose half-open period [start k, start k+1)

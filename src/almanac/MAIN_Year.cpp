@@ -5,6 +5,9 @@
 #include "platform/DateFormats.h"
 
 #include <QPlainTextEdit>
+#include <QScopeGuard>
+#include <QScrollBar>
+#include <QTextCursor>
 #include <QTextDocument>
 
 namespace {
@@ -19,17 +22,47 @@ constexpr int LastListYear = 2031;
 class SummaryLines {
 public:
     explicit SummaryLines(QPlainTextEdit* memo) : memo_(memo) {}
-    ~SummaryLines() {
-        // Straight into the document: the memo's own setPlainText lays the
-        // text out twice (it selects all and sets the insertion format).
-        memo_->document()->setPlainText(lines_.join(u'\n'));
-        memo_->moveCursor(QTextCursor::Start); // the year's own line stays in view
-    }
+    ~SummaryLines() { Write(memo_, lines_.join(u'\n')); }
     SummaryLines(const SummaryLines&) = delete;
     SummaryLines& operator=(const SummaryLines&) = delete;
     void Add(const QString& line) { lines_ << line; }
 
 private:
+    // Replaces the memo's text in one edit, as setPlainText does (no undo
+    // history, plain text), which the memo lays out when it next needs the
+    // lines. The memo's cursor stands at the start; an edit there would
+    // carry it along and make the memo report a cursor move (input method,
+    // accessibility), each of which lays the line out at once. So the edit
+    // begins behind the first character when that stays the same (its
+    // format carries on), and otherwise the new text goes in behind the old
+    // before the old is taken out.
+    static void Write(QPlainTextEdit* memo, const QString& text) {
+        QTextDocument* document = memo->document();
+        const bool undo = document->isUndoRedoEnabled();
+        document->setUndoRedoEnabled(false);
+        QTextCursor edit(document);
+        edit.beginEditBlock();
+        edit.movePosition(QTextCursor::End);
+        const int oldEnd = edit.position();
+        if (oldEnd > 0 && !text.isEmpty() && document->characterAt(0) == text.front()) {
+            edit.setPosition(1);
+            edit.setPosition(oldEnd, QTextCursor::KeepAnchor);
+            edit.insertText(text.mid(1));
+        } else {
+            edit.insertText(text, QTextCharFormat());
+            edit.setPosition(0);
+            edit.setPosition(oldEnd, QTextCursor::KeepAnchor);
+            edit.removeSelectedText();
+        }
+        edit.endEditBlock();
+        document->setUndoRedoEnabled(undo);
+        // The year's own line stays in view.
+        const QTextCursor shown = memo->textCursor();
+        if (shown.position() != 0 || shown.hasSelection() ||
+            memo->verticalScrollBar()->value() != 0)
+            memo->moveCursor(QTextCursor::Start);
+    }
+
     QPlainTextEdit* memo_;
     QStringList lines_;
 };
@@ -85,6 +118,16 @@ void TfrmMain::ShowYear(int Year) {
 
     ResetColumnTitles();
     MarkCurrentSteps();
+
+    // Each grid is told once, of its grid statement's rows (or of the state
+    // a failure leaves): not of the summary look-ups before the movement
+    // grid's statement, nor of the closing before each statement.
+    ADOQuery1->DisableControls();
+    ADOQuery2->DisableControls();
+    const auto enable = qScopeGuard([this] {
+        ADOQuery1->EnableControls();
+        ADOQuery2->EnableControls();
+    });
 
     ADOQuery1->Open("select 岁运 from yun where 属性 = '客运' and 年干 = :gan",
                     {{":gan", NianGan}});

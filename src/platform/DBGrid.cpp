@@ -86,6 +86,10 @@ public:
     void ResetColumns() {
         beginResetModel();
         rows_ = ShownRows();
+        shownTitles_.clear();
+        for (const TColumn* column : grid_->columns_)
+            shownTitles_ << column->Title;
+        shownIndicator_ = -1;
         endResetModel();
     }
 
@@ -104,20 +108,44 @@ public:
         }
         if (rows_ > 0 && columnCount() > 0)
             emit dataChanged(index(0, 0), index(rows_ - 1, columnCount() - 1), {Qt::DisplayRole});
-        IndicatorChanged();
+        // The indicator follows with the record (FollowRecord).
     }
 
     // A grid whose query is closed (or that has none) shows one empty row.
     int ShownRows() const { return query && query->Active() ? query->RecordCount() : 1; }
 
+    // The indicator moved (or the rows changed under it): the rows that
+    // gained or lost the mark are told; rows added or removed the view asks
+    // for itself.
     void IndicatorChanged() {
-        if (rows_ > 0)
-            emit headerDataChanged(Qt::Vertical, 0, rows_ - 1);
+        const int current = query && query->Active() ? query->RecNo() : -1;
+        const int shown = shownIndicator_;
+        shownIndicator_ = current;
+        for (const int row : {shown, current}) {
+            if (row >= 0 && row < rows_)
+                emit headerDataChanged(Qt::Vertical, row, row);
+            if (shown == current)
+                break;
+        }
     }
 
+    // Tells the header of the titles that differ from what it was last told.
     void TitlesChanged() {
-        if (columnCount() > 0)
-            emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+        int first = -1, last = -1;
+        const int count = columnCount();
+        if (shownTitles_.size() != count)
+            shownTitles_.resize(count);
+        for (int i = 0; i < count; ++i) {
+            const QString& title = grid_->columns_[static_cast<size_t>(i)]->Title;
+            if (shownTitles_[i] != title) {
+                shownTitles_[i] = title;
+                if (first < 0)
+                    first = i;
+                last = i;
+            }
+        }
+        if (first >= 0)
+            emit headerDataChanged(Qt::Horizontal, first, last);
     }
 
     QPointer<TADOQuery> query;
@@ -139,6 +167,10 @@ public:
 private:
     TDBGrid* grid_;
     int rows_ = 0;
+    // What the headers were last told: the titles, and the row marked as
+    // the current record (-1: none).
+    QStringList shownTitles_;
+    int shownIndicator_ = -1;
 };
 
 class GridDelegate : public QStyledItemDelegate {
@@ -482,8 +514,7 @@ QModelIndex TDBGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modif
         const QHeaderView* titles = horizontalHeader();
         const int rows = model_->rowCount();
         const int visualColumn = current.isValid() ? titles->visualIndex(current.column()) : -1;
-        if (action == MoveNext && current.row() == rows - 1 &&
-            visualColumn == titles->count() - 1)
+        if (action == MoveNext && current.row() == rows - 1 && visualColumn == titles->count() - 1)
             return {};
         if (action == MovePrevious && current.row() == 0 && visualColumn == 0)
             return {};

@@ -2,16 +2,18 @@
 
 #include "Errors.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QUrl>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <sqlite3.h>
 
 namespace platform {
 
@@ -44,7 +46,7 @@ bool SameName(const QString& a, const QString& b) {
 // The named placeholders (":name") of a statement, each once, found the way
 // Qt finds them: outside quotes and brackets, ASCII word characters only,
 // not after another ':'.
-QStringList Placeholders(const QString& sql) {
+QStringList FindPlaceholders(const QString& sql) {
     QStringList found;
     QChar closing;
     const qsizetype n = sql.size();
@@ -98,32 +100,238 @@ QString SqliteUri(const QString& absolutePath) {
 
 } // namespace
 
-// A statement prepared once and run again with new values; its named
-// placeholders are found once too.
-class PreparedStatement {
-public:
-    PreparedStatement(const QSqlDatabase& db, const QString& text)
-        : query(db), placeholders(Placeholders(text)) {
-        // Results are read once, front to back, into a snapshot.
-        query.setForwardOnly(true);
-        if (!query.prepare(text))
-            throw EDatabaseError(query.lastError().text());
+// The engine's message as the SQL layer words it: the engine's own text,
+// then what was being done.
+QString EngineError(sqlite3* db, const char* doing) {
+    QString text = QString::fromUtf8(sqlite3_errmsg(db));
+    const QString driver = QCoreApplication::translate("QSQLiteResult", doing);
+    if (!text.isEmpty() && !driver.isEmpty() && !text.endsWith(u'\n'))
+        text += u' ';
+    return text + driver;
+}
+
+// The text of a field as UTF-8 from the engine. Texts of one-, two- and
+// three-byte characters are decoded here, the common case, without the
+// general decoder's set-up; anything else (four-byte characters, a byte
+// order mark, invalid bytes) goes to QString::fromUtf8, so that the result
+// is always what it gives.
+QString TextFromUtf8(const char* bytes, int size) {
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes);
+    if (size <= 0 || (size >= 3 && in[0] == 0xEF && in[1] == 0xBB && in[2] == 0xBF))
+        return QString::fromUtf8(bytes, size);
+    QString text(size, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    qsizetype n = 0;
+    for (int i = 0; i < size;) {
+        const unsigned char c = in[i];
+        if (c < 0x80) {
+            out[n++] = c;
+            i += 1;
+        } else if (c >= 0xC2 && c <= 0xDF && i + 1 < size && (in[i + 1] & 0xC0) == 0x80) {
+            out[n++] = char16_t(((c & 0x1F) << 6) | (in[i + 1] & 0x3F));
+            i += 2;
+        } else if (c >= 0xE0 && c <= 0xEF && i + 2 < size && (in[i + 1] & 0xC0) == 0x80 &&
+                   (in[i + 2] & 0xC0) == 0x80 && (c != 0xE0 || in[i + 1] >= 0xA0) &&
+                   (c != 0xED || in[i + 1] < 0xA0)) {
+            out[n++] =
+                char16_t(((c & 0x0F) << 12) | ((in[i + 1] & 0x3F) << 6) | (in[i + 2] & 0x3F));
+            i += 3;
+        } else {
+            return QString::fromUtf8(bytes, size);
+        }
     }
-    QSqlQuery query;
-    const QStringList placeholders;
+    text.truncate(n);
+    return text;
+}
+
+// A failed step: the engine's result code and its message.
+struct StepFailure {
+    int code;
+    QString message;
 };
 
-// Resets a statement when its use ends, however it ends: a statement left
-// standing on a row would hold the file's read lock.
+// A statement prepared once on the engine and run again with new values.
+// Its named placeholders are found once too, and each of the engine's
+// parameter positions knows its placeholder, so values are bound by
+// position. Values are read in the SQL layer's types: integers as qlonglong,
+// reals as double, texts as QString, a missing value as a null QString.
+class PreparedStatement {
+public:
+    PreparedStatement(sqlite3* db, const QString& text)
+        : db_(db), placeholders_(FindPlaceholders(text)) {
+        const QByteArray utf8 = text.toUtf8();
+        const char* tail = nullptr;
+        if (sqlite3_prepare_v2(db_, utf8.constData(), int(utf8.size()) + 1, &stmt_, &tail) !=
+            SQLITE_OK) {
+            const QString message = EngineError(db_, "Unable to execute statement");
+            Finalize();
+            throw EDatabaseError(message);
+        }
+        if (tail && !QString::fromUtf8(tail).trimmed().isEmpty()) {
+            const QString message =
+                EngineError(db_, "Unable to execute multiple statements at a time");
+            Finalize();
+            throw EDatabaseError(message);
+        }
+        // The engine numbers each distinct placeholder once; every one of
+        // them must be one that the values are given for.
+        const int count = sqlite3_bind_parameter_count(stmt_);
+        countValid_ = count == placeholders_.size();
+        for (int i = 1; countValid_ && i <= count; ++i) {
+            const char* name = sqlite3_bind_parameter_name(stmt_, i);
+            const QString holder = name ? QString::fromUtf8(name) : QString();
+            const qsizetype at = placeholders_.indexOf(holder);
+            if (at < 0)
+                countValid_ = false;
+            positions_.push_back(int(at));
+        }
+    }
+    ~PreparedStatement() { Finalize(); }
+    PreparedStatement(const PreparedStatement&) = delete;
+    PreparedStatement& operator=(const PreparedStatement&) = delete;
+
+    const QStringList& Placeholders() const { return placeholders_; }
+
+    // Binds the value of each placeholder (in the order of Placeholders())
+    // and takes the first step. SQLITE_ROW or SQLITE_DONE, or the failure.
+    int Run(const std::vector<const QVariant*>& values, StepFailure& failure) {
+        if (const int rc = sqlite3_reset(stmt_); rc != SQLITE_OK) {
+            failure = {rc, EngineError(db_, "Unable to reset statement")};
+            return rc;
+        }
+        if (!countValid_) {
+            failure = {SQLITE_MISUSE,
+                       QCoreApplication::translate("QSQLiteResult", "Parameter count mismatch")};
+            return SQLITE_MISUSE;
+        }
+        for (int i = 0; i < int(positions_.size()); ++i) {
+            if (const int rc = Bind(i + 1, *values[size_t(positions_[size_t(i)])]);
+                rc != SQLITE_OK) {
+                failure = {rc, EngineError(db_, "Unable to bind parameters")};
+                return rc;
+            }
+        }
+        return Step(failure);
+    }
+
+    // The next row: SQLITE_ROW or SQLITE_DONE, or the failure.
+    int Step(StepFailure& failure) {
+        const int rc = sqlite3_step(stmt_);
+        switch (rc) {
+        case SQLITE_ROW:
+        case SQLITE_DONE:
+            return rc;
+        case SQLITE_CONSTRAINT:
+        case SQLITE_ERROR: {
+            // The specific error comes with the reset.
+            const int code = sqlite3_reset(stmt_);
+            failure = {code, EngineError(db_, "Unable to fetch row")};
+            return code == SQLITE_OK ? rc : code;
+        }
+        default:
+            failure = {rc, EngineError(db_, "Unable to fetch row")};
+            sqlite3_reset(stmt_);
+            return rc;
+        }
+    }
+
+    // Whether the statement gives rows (it has result columns).
+    bool IsSelect() const { return sqlite3_column_count(stmt_) > 0; }
+    // The result's column names, taken again only when the engine has
+    // prepared the statement anew (after the tables changed).
+    const QStringList& ColumnNames() {
+        const int reprepared = sqlite3_stmt_status(stmt_, SQLITE_STMTSTATUS_REPREPARE, 0);
+        const int count = sqlite3_column_count(stmt_);
+        if (namesTaken_ && reprepared == namesReprepared_ && count == names_.size())
+            return names_;
+        names_.clear();
+        for (int i = 0; i < count; ++i)
+            names_ << QString::fromUtf8(sqlite3_column_name(stmt_, i)).remove(u'"');
+        namesTaken_ = true;
+        namesReprepared_ = reprepared;
+        return names_;
+    }
+    QVariant Value(int column) const {
+        switch (sqlite3_column_type(stmt_, column)) {
+        case SQLITE_INTEGER:
+            return QVariant(qlonglong(sqlite3_column_int64(stmt_, column)));
+        case SQLITE_FLOAT:
+            return QVariant(sqlite3_column_double(stmt_, column));
+        case SQLITE_NULL:
+            return QVariant(QMetaType::fromType<QString>());
+        case SQLITE_BLOB:
+            return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt_, column)),
+                                       sqlite3_column_bytes(stmt_, column)));
+        default: {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+            return QVariant(TextFromUtf8(text, sqlite3_column_bytes(stmt_, column)));
+        }
+        }
+    }
+    // Ends a use: a statement left standing on a row would hold the file's
+    // read lock.
+    void Reset() noexcept { sqlite3_reset(stmt_); }
+
+private:
+    void Finalize() noexcept {
+        sqlite3_finalize(stmt_);
+        stmt_ = nullptr;
+    }
+
+    int Bind(int position, const QVariant& value) {
+        if (!value.isValid() || value.isNull())
+            return sqlite3_bind_null(stmt_, position);
+        switch (value.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::Bool:
+            return sqlite3_bind_int(stmt_, position, value.toInt());
+        case QMetaType::Double:
+            return sqlite3_bind_double(stmt_, position, value.toDouble());
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+            return sqlite3_bind_int64(stmt_, position, value.toLongLong());
+        case QMetaType::QByteArray: {
+            const QByteArray bytes = value.toByteArray();
+            return sqlite3_bind_blob(stmt_, position, bytes.constData(), int(bytes.size()),
+                                     SQLITE_TRANSIENT);
+        }
+        case QMetaType::QDateTime:
+            return BindText(position, value.toDateTime().toString(Qt::ISODateWithMs));
+        case QMetaType::QTime:
+            return BindText(position, value.toTime().toString(u"hh:mm:ss.zzz"));
+        case QMetaType::QString:
+            return BindText(position, *static_cast<const QString*>(value.constData()));
+        default:
+            return BindText(position, value.toString());
+        }
+    }
+    int BindText(int position, const QString& text) {
+        return sqlite3_bind_text16(stmt_, position, text.utf16(), int(text.size() * sizeof(QChar)),
+                                   SQLITE_TRANSIENT);
+    }
+
+    sqlite3* db_;
+    sqlite3_stmt* stmt_ = nullptr;
+    const QStringList placeholders_;
+    // For each of the engine's parameter positions, its placeholder's place
+    // in placeholders_.
+    std::vector<int> positions_;
+    bool countValid_ = true;
+    QStringList names_;
+    bool namesTaken_ = false;
+    int namesReprepared_ = 0;
+};
+
+// Resets a statement when its use ends, however it ends.
 class StatementUse {
 public:
-    explicit StatementUse(QSqlQuery& query) : query_(query) {}
-    ~StatementUse() { query_.finish(); }
+    explicit StatementUse(PreparedStatement& statement) : statement_(statement) {}
+    ~StatementUse() { statement_.Reset(); }
     StatementUse(const StatementUse&) = delete;
     StatementUse& operator=(const StatementUse&) = delete;
 
 private:
-    QSqlQuery& query_;
+    PreparedStatement& statement_;
 };
 
 // --- TADOConnection -------------------------------------------------------
@@ -161,7 +369,7 @@ PreparedStatement& TADOConnection::Prepared(const QString& text, bool* fresh) {
         *fresh = found == statements_.constEnd();
     if (found != statements_.constEnd())
         return **found;
-    auto statement = std::make_shared<PreparedStatement>(db_, text);
+    auto statement = std::make_shared<PreparedStatement>(handle_, text);
     PreparedStatement& kept = *statement;
     statements_.insert(text, std::move(statement));
     return kept;
@@ -243,13 +451,26 @@ void TADOConnection::Open() {
         throw EDatabaseError(
             QStringLiteral("Cannot open the database '%1': %2").arg(shown, failure));
     }
+    // Statements go to the engine itself: the SQL layer's own path copies
+    // every value twice over and costs more than the statements.
+    const QVariant handle = db.driver()->handle();
+    if (qstrcmp(handle.typeName(), "sqlite3*") != 0 ||
+        !*static_cast<sqlite3* const*>(handle.constData())) {
+        db.close();
+        throw EDatabaseError(
+            QStringLiteral("Cannot open the database '%1': the SQLite driver gives no connection")
+                .arg(shown));
+    }
+    handle_ = *static_cast<sqlite3* const*>(handle.constData());
 }
 
 static void RunTransactionStatement(TADOConnection& connection, const QString& statement) {
-    QSqlQuery& query = connection.Prepared(statement).query;
-    const StatementUse use(query);
-    if (!query.exec())
-        throw EDatabaseError(query.lastError().text());
+    PreparedStatement& prepared = connection.Prepared(statement);
+    const StatementUse use(prepared);
+    StepFailure failure{};
+    const int rc = prepared.Run({}, failure);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        throw EDatabaseError(failure.message);
 }
 
 void TADOConnection::BeginTrans() {
@@ -275,6 +496,7 @@ void TADOConnection::RollbackTrans() noexcept {
 void TADOConnection::Close() {
     // The statements go first: a statement must not outlive its file.
     DropStatements();
+    handle_ = nullptr;
     db_.close();
 }
 
@@ -389,7 +611,8 @@ void TADOQuery::ClearParams() {
 }
 
 QString TADOQuery::StatementText() const {
-    return SQL.join(u'\n');
+    // One line, the usual case, is the text itself.
+    return SQL.size() == 1 ? SQL.first() : SQL.join(u'\n');
 }
 
 TADOConnection& TADOQuery::Connect() {
@@ -401,45 +624,48 @@ TADOConnection& TADOQuery::Connect() {
     return *connection_;
 }
 
-QSqlQuery& TADOQuery::Prepare(const QString& text, bool& fresh) {
+PreparedStatement& TADOQuery::Prepare(const QString& text, bool& fresh,
+                                      std::vector<const QVariant*>& values) {
     PreparedStatement& statement = Connect().Prepared(text, &fresh);
-    QSqlQuery& query = statement.query;
-    for (const QString& holder : statement.placeholders) {
+    values.clear();
+    for (const QString& holder : statement.Placeholders()) {
         const auto param = std::find_if(params_.begin(), params_.end(),
                                         [&](const auto& p) { return SameName(p.first, holder); });
         if (param == params_.end())
             throw EDatabaseError(
                 QStringLiteral("%1: No value given for the parameter '%2'").arg(name_, holder));
-        query.bindValue(holder, param->second);
+        values.push_back(&param->second);
     }
-    return query;
+    return statement;
 }
 
 // SQLite's own error (1) and its changed-schema error (17): what a kept
 // statement meets when another copy has changed the tables since it was
 // prepared.
-static bool IsSchemaError(const QSqlError& error) {
-    const QString code = error.nativeErrorCode();
-    return code == QLatin1String("1") || code == QLatin1String("17");
+static bool IsSchemaError(int code) {
+    return code == SQLITE_ERROR || code == SQLITE_SCHEMA;
 }
 
-QSqlQuery& TADOQuery::Execute(const QString& text) {
+PreparedStatement& TADOQuery::Execute(const QString& text, bool& row) {
     bool fresh = false;
-    QSqlQuery* query = &Prepare(text, fresh);
-    if (query->exec())
-        return *query;
-    if (!fresh && IsSchemaError(query->lastError())) {
+    std::vector<const QVariant*> values;
+    PreparedStatement* statement = &Prepare(text, fresh, values);
+    StepFailure failure{};
+    int rc = statement->Run(values, failure);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE && !fresh && IsSchemaError(failure.code)) {
         // Prepared afresh, it fails (or runs) as a first statement of that
         // text would.
-        query->finish();
+        statement->Reset();
         connection_->Forget(text);
-        query = &Prepare(text, fresh);
-        if (query->exec())
-            return *query;
+        statement = &Prepare(text, fresh, values);
+        rc = statement->Run(values, failure);
     }
-    const QString message = query->lastError().text();
-    query->finish();
-    throw EDatabaseError(message);
+    if (rc == SQLITE_ROW || rc == SQLITE_DONE) {
+        row = rc == SQLITE_ROW;
+        return *statement;
+    }
+    statement->Reset();
+    throw EDatabaseError(failure.message);
 }
 
 void TADOQuery::Reissue(const QString& statement) {
@@ -467,10 +693,11 @@ void TADOQuery::Close() {
     const bool wasActive = active_;
     active_ = false;
     fieldNames_.clear();
-    rows_.clear();
+    cells_.clear();
+    rowCount_ = 0;
     recNo_ = -1;
     if (wasActive)
-        emit DataChanged();
+        SnapshotChanged();
 }
 
 void TADOQuery::Open() {
@@ -480,45 +707,75 @@ void TADOQuery::Open() {
         throw EDatabaseError(QStringLiteral("%1: No SQL statement").arg(name_));
 
     QStringList names;
-    std::vector<std::vector<QVariant>> rows;
+    std::vector<QVariant> cells;
+    int rowCount = 0;
     {
-        QSqlQuery& query = Execute(text);
-        const StatementUse use(query);
-        if (!query.isSelect())
+        bool row = false;
+        PreparedStatement& statement = Execute(text, row);
+        const StatementUse use(statement);
+        if (!statement.IsSelect())
             throw EDatabaseError(QStringLiteral("%1: The statement returns no rows").arg(name_));
-        const QSqlRecord record = query.record();
-        for (int i = 0; i < record.count(); ++i)
-            names << record.fieldName(i);
-        while (query.next()) {
-            std::vector<QVariant> row;
-            row.reserve(names.size());
-            for (int i = 0; i < names.size(); ++i)
-                row.push_back(query.value(i));
-            rows.push_back(std::move(row));
+        names = statement.ColumnNames();
+        const int columns = int(names.size());
+        StepFailure failure{};
+        while (row) {
+            for (int i = 0; i < columns; ++i)
+                cells.push_back(statement.Value(i));
+            ++rowCount;
+            const int rc = statement.Step(failure);
+            if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+                throw EDatabaseError(failure.message);
+            row = rc == SQLITE_ROW;
         }
-        if (query.lastError().isValid())
-            throw EDatabaseError(query.lastError().text());
     }
     fieldNames_ = names;
-    rows_ = std::move(rows);
+    cells_ = std::move(cells);
+    rowCount_ = rowCount;
     active_ = true;
-    recNo_ = rows_.empty() ? -1 : 0;
-    emit DataChanged();
+    recNo_ = rowCount_ == 0 ? -1 : 0;
+    SnapshotChanged();
 }
 
 void TADOQuery::ExecSQL() {
     const QString text = StatementText();
     if (text.trimmed().isEmpty())
         throw EDatabaseError(QStringLiteral("%1: No SQL statement").arg(name_));
-    QSqlQuery& query = Execute(text);
-    const StatementUse use(query);
+    bool row = false;
+    PreparedStatement& statement = Execute(text, row);
+    const StatementUse use(statement);
+}
+
+void TADOQuery::SnapshotChanged() {
+    if (controlsDisabled_ > 0)
+        changedWhileDisabled_ = true;
+    else
+        emit DataChanged();
+}
+
+void TADOQuery::DisableControls() {
+    ++controlsDisabled_;
+}
+
+void TADOQuery::EnableControls() {
+    if (controlsDisabled_ == 0 || --controlsDisabled_ > 0)
+        return;
+    const bool changed = std::exchange(changedWhileDisabled_, false);
+    const bool moved = std::exchange(movedWhileDisabled_, false);
+    // A new snapshot brings its own current row.
+    if (changed)
+        emit DataChanged();
+    else if (moved)
+        emit RecordMoved(recNo_);
 }
 
 void TADOQuery::SetRecNo(int row) {
     if (row < 0 || row >= RecordCount() || row == recNo_)
         return;
     recNo_ = row;
-    emit RecordMoved(row);
+    if (controlsDisabled_ > 0)
+        movedWhileDisabled_ = true;
+    else
+        emit RecordMoved(row);
 }
 
 int TADOQuery::FieldIndex(const QString& field) const {
@@ -538,7 +795,7 @@ TField TADOQuery::FieldByName(const QString& field) const {
         throw EDatabaseError(QStringLiteral("%1: Field '%2' not found").arg(name_, field));
     if (recNo_ < 0)
         return TField(fieldNames_[index], QVariant());
-    return TField(fieldNames_[index], rows_[recNo_][index]);
+    return TField(fieldNames_[index], Cell(recNo_, index));
 }
 
 QVariant TADOQuery::Value(int row, const QString& field) const {
@@ -547,7 +804,7 @@ QVariant TADOQuery::Value(int row, const QString& field) const {
     const int index = FieldIndex(field);
     if (index < 0)
         return {};
-    return rows_[row][index];
+    return Cell(row, index);
 }
 
 } // namespace platform

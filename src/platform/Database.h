@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-class QSqlQuery;
+struct sqlite3;
 
 namespace platform {
 
@@ -67,6 +67,7 @@ private:
     QString name_;
     QString sqlName_; // unique QSqlDatabase connection name
     QSqlDatabase db_;
+    sqlite3* handle_ = nullptr; // the engine's connection while connected
     QHash<QString, std::shared_ptr<PreparedStatement>> statements_;
 };
 
@@ -125,7 +126,7 @@ public:
     void ExecSQL(const QString& statement, Params params);
     bool Active() const { return active_; }
 
-    int RecordCount() const { return static_cast<int>(rows_.size()); }
+    int RecordCount() const { return rowCount_; }
     // Current row, 0-based; -1 when there is none. SetRecNo ignores a row
     // outside the snapshot and emits RecordMoved when the row changes.
     int RecNo() const { return recNo_; }
@@ -142,6 +143,12 @@ public:
     // row or the field does not exist.
     QVariant Value(int row, const QString& field) const;
 
+    // While disabled (calls nest), the controls bound to the query are not
+    // told of its changes; enabling tells them once of the latest, so that a
+    // run of statements on the query costs them one refresh.
+    void DisableControls();
+    void EnableControls();
+
 signals:
     // Opened or closed: the snapshot changed.
     void DataChanged();
@@ -150,14 +157,20 @@ signals:
 private:
     // The connection, connected again when it was closed; throws.
     TADOConnection& Connect();
-    // The connection's prepared statement of this text with its parameters
-    // bound; throws EDatabaseError.
-    QSqlQuery& Prepare(const QString& text, bool& fresh);
-    // Prepares and executes; the statement is the caller's to reset. Throws
-    // EDatabaseError (the statement reset).
-    QSqlQuery& Execute(const QString& text);
+    // The connection's prepared statement of this text, with the values of
+    // its placeholders in their order; throws EDatabaseError.
+    PreparedStatement& Prepare(const QString& text, bool& fresh,
+                               std::vector<const QVariant*>& values);
+    // Prepares, binds and takes the first step; row tells whether it gave a
+    // row. The statement is the caller's to reset. Throws EDatabaseError
+    // (the statement reset).
+    PreparedStatement& Execute(const QString& text, bool& row);
     QString StatementText() const;
+    void SnapshotChanged();
     int FieldIndex(const QString& field) const;
+    const QVariant& Cell(int row, int index) const {
+        return cells_[size_t(row) * size_t(fieldNames_.size()) + size_t(index)];
+    }
 
     QString name_;
     // Cleared when the connection is destroyed first.
@@ -165,8 +178,13 @@ private:
     std::vector<std::pair<QString, QVariant>> params_;
     bool active_ = false;
     QStringList fieldNames_;
-    std::vector<std::vector<QVariant>> rows_;
+    // The snapshot's values row by row, each row fieldNames_.size() long.
+    std::vector<QVariant> cells_;
+    int rowCount_ = 0;
     int recNo_ = -1;
+    int controlsDisabled_ = 0;
+    bool changedWhileDisabled_ = false;
+    bool movedWhileDisabled_ = false;
 };
 
 } // namespace platform

@@ -132,8 +132,22 @@ bool ScanSeparator(const QString& s, int& pos, const QString& separator) {
     return true;
 }
 
-QString Pad(int value, int width) {
-    return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
+// The decimal digits of a value, at least width of them (zeros in front).
+void AppendPadded(QString& out, int value, int width) {
+    if (value < 0) {
+        out += QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
+        return;
+    }
+    char16_t digits[12];
+    int n = 0;
+    do {
+        digits[n++] = char16_t(u'0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    for (int i = n; i < width; ++i)
+        out += QLatin1Char('0');
+    while (n > 0)
+        out += QChar(digits[--n]);
 }
 
 struct DateParts {
@@ -163,9 +177,12 @@ void AppendFormatted(QString& out, const QString& format, const DateParts& p, in
     const FormatSettings& fs = Formats();
     // Whether the format shows a morning/afternoon mark, which turns the
     // hours to a 12-hour clock.
-    const bool twelveHour = format.contains(QLatin1String("am/pm"), Qt::CaseInsensitive) ||
-                            format.contains(QLatin1String("a/p"), Qt::CaseInsensitive) ||
-                            format.contains(QLatin1String("ampm"), Qt::CaseInsensitive);
+    // Looked for only when the format has an hour.
+    auto twelveHour = [&format] {
+        return format.contains(QLatin1String("am/pm"), Qt::CaseInsensitive) ||
+               format.contains(QLatin1String("a/p"), Qt::CaseInsensitive) ||
+               format.contains(QLatin1String("ampm"), Qt::CaseInsensitive);
+    };
     QChar lastToken;
     int i = 0;
     while (i < format.size()) {
@@ -181,23 +198,22 @@ void AppendFormatted(QString& out, const QString& format, const DateParts& p, in
         }
         switch (token.unicode()) {
         case 'Y':
-            out += run <= 2 ? Pad(p.year % 100, 2) : Pad(p.year, 4);
+            if (run <= 2)
+                AppendPadded(out, p.year % 100, 2);
+            else
+                AppendPadded(out, p.year, 4);
             break;
         case 'M':
-            if (run == 1)
-                out += QString::number(p.month);
-            else if (run == 2)
-                out += Pad(p.month, 2);
+            if (run <= 2)
+                AppendPadded(out, p.month, run);
             else if (run == 3)
                 out += NameAt(fs.ShortMonthNames, p.month - 1);
             else
                 out += NameAt(fs.LongMonthNames, p.month - 1);
             break;
         case 'D':
-            if (run == 1)
-                out += QString::number(p.day);
-            else if (run == 2)
-                out += Pad(p.day, 2);
+            if (run <= 2)
+                AppendPadded(out, p.day, run);
             else if (run == 3)
                 out += NameAt(fs.ShortDayNames, p.dayOfWeek);
             else if (run == 4)
@@ -208,22 +224,22 @@ void AppendFormatted(QString& out, const QString& format, const DateParts& p, in
             break;
         case 'H': {
             int hour = p.hour;
-            if (twelveHour) {
+            if (twelveHour()) {
                 hour %= 12;
                 if (hour == 0)
                     hour = 12;
             }
-            out += run == 1 ? QString::number(hour) : Pad(hour, 2);
+            AppendPadded(out, hour, run == 1 ? 1 : 2);
             break;
         }
         case 'N':
-            out += run == 1 ? QString::number(p.minute) : Pad(p.minute, 2);
+            AppendPadded(out, p.minute, run == 1 ? 1 : 2);
             break;
         case 'S':
-            out += run == 1 ? QString::number(p.second) : Pad(p.second, 2);
+            AppendPadded(out, p.second, run == 1 ? 1 : 2);
             break;
         case 'Z':
-            out += run < 3 ? QString::number(p.ms) : Pad(p.ms, 3);
+            AppendPadded(out, p.ms, run < 3 ? 1 : 3);
             break;
         case 'T':
             if (depth < 2)

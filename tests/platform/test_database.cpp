@@ -87,6 +87,8 @@ private slots:
     void fieldConversions_data();
     void fieldConversions();
     void rowNavigationAndGridValues();
+    void disabledControlsHearOnceOfTheLatest();
+    void keptStatementSeesChangedColumns();
     void queryOutlivingItsConnection();
     void transactionsCommitAndRollBack();
     void transactionWaitsForASecondWriter();
@@ -434,6 +436,25 @@ void TestDatabase::fieldConversions_data() {
                                 << "" << QVariant(0) << QVariant(false);
     QTest::newRow("chinese") << "'土运太过'"
                              << "土运太过" << notInt("土运太过") << notBool("土运太过");
+    // Texts of every character width, and bytes that are no UTF-8, read as
+    // the SQL layer reads them.
+    const struct {
+        const char* name;
+        const char* expr;
+        const char* utf8;
+    } texts[] = {
+        {"two-byte letters", "'café ñ'", "caf\xC3\xA9 \xC3\xB1"},
+        {"four-byte character", "'运𝄞气'", "\xE8\xBF\x90\xF0\x9D\x84\x9E\xE6\xB0\x94"},
+        {"byte order mark", "CAST(X'EFBBBF41' AS TEXT)",
+         "\xEF\xBB\xBF"
+         "A"},
+        {"cut character", "CAST(X'41E4B8' AS TEXT)", "A\xE4\xB8"},
+        {"surrogate bytes", "CAST(X'EDA080' AS TEXT)", "\xED\xA0\x80"},
+        {"overlong form", "CAST(X'C0AF' AS TEXT)", "\xC0\xAF"},
+    };
+    for (const auto& t : texts)
+        QTest::newRow(t.name) << t.expr << QString::fromUtf8(t.utf8) << notInt(t.utf8)
+                              << notBool(t.utf8);
     QTest::newRow("stored flag") << "(SELECT 是否平气 FROM 甲子表)"
                                  << "1" << QVariant(1) << QVariant(true);
 }
@@ -484,6 +505,63 @@ void TestDatabase::rowNavigationAndGridValues() {
     Run(QStringLiteral("SELECT 属性 FROM yun ORDER BY [order] DESC"));
     QCOMPARE(query_->RecNo(), 0);
     QCOMPARE(query_->FieldByName(QStringLiteral("属性")).AsString(), QStringLiteral("分析"));
+}
+
+void TestDatabase::disabledControlsHearOnceOfTheLatest() {
+    QSignalSpy changed(query_.get(), &TADOQuery::DataChanged);
+    QSignalSpy moved(query_.get(), &TADOQuery::RecordMoved);
+
+    // Statements while disabled (nested): one change at the outer enabling,
+    // after which the query shows the last statement's rows.
+    query_->DisableControls();
+    query_->DisableControls();
+    Run(QStringLiteral("SELECT 属性 FROM yun"));
+    Run(QStringLiteral("SELECT 属性 FROM yun WHERE 属性 = '公历'"));
+    query_->EnableControls();
+    QCOMPARE(changed.count(), 0);
+    query_->EnableControls();
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(query_->RecordCount(), 1);
+    query_->EnableControls(); // unbalanced: nothing
+    QCOMPARE(changed.count(), 1);
+
+    // A failing statement while disabled: the enabling tells of the closed
+    // query.
+    query_->DisableControls();
+    QVERIFY(
+        !Thrown<EDatabaseError>([&] { Run(QStringLiteral("SELECT x FROM missing")); }).isEmpty());
+    query_->EnableControls();
+    QCOMPARE(changed.count(), 2);
+    QVERIFY(!query_->Active());
+
+    // Only a move: told as a move, to the last row moved to.
+    Run(QStringLiteral("SELECT 属性 FROM yun ORDER BY [order]"));
+    changed.clear();
+    query_->DisableControls();
+    query_->SetRecNo(1);
+    query_->SetRecNo(3);
+    query_->EnableControls();
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(moved.count(), 1);
+    QCOMPARE(moved.at(0).at(0).toInt(), 3);
+}
+
+void TestDatabase::keptStatementSeesChangedColumns() {
+    Exec(QStringLiteral("CREATE TABLE later (a INTEGER, b TEXT)"));
+    Exec(QStringLiteral("INSERT INTO later VALUES (1, 'x')"));
+    const QString all = QStringLiteral("SELECT * FROM later");
+    Run(all);
+    QCOMPARE(query_->FieldNames(), (QStringList{"a", "b"}));
+    // The same text after the table changed (as many fields, other names):
+    // its fields as they are now.
+    Exec(QStringLiteral("DROP TABLE later"));
+    Exec(QStringLiteral("CREATE TABLE later (c TEXT, \"d\" INTEGER)"));
+    Exec(QStringLiteral("INSERT INTO later VALUES ('y', 2)"));
+    Run(all);
+    QCOMPARE(query_->FieldNames(), (QStringList{"c", "d"}));
+    QCOMPARE(query_->FieldByName(QStringLiteral("d")).AsInteger(), 2);
+    QVERIFY(!query_->HasField(QStringLiteral("a")));
+    Exec(QStringLiteral("DROP TABLE later"));
 }
 
 void TestDatabase::queryOutlivingItsConnection() {

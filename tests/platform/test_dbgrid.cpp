@@ -62,6 +62,7 @@ private slots:
     void doubleClickAnywhereRaisesOnce();
     void titleBorderDragWidensTheColumn();
     void oneRefreshPerSnapshot();
+    void headersAreToldOfWhatChanged();
     void drawingBorrowsTheRowQuietly();
     void brushColourShowsInPixels();
     void failingHandlersShowOneBox();
@@ -444,6 +445,44 @@ void TestDBGrid::titleBorderDragWidensTheColumn() {
 
 // A statement closes the query and opens it again: the grid refreshes once,
 // for the new snapshot, without resetting its header.
+void TestDBGrid::headersAreToldOfWhatChanged() {
+    QAbstractItemModel* model = grid_->model();
+    QSignalSpy told(model, &QAbstractItemModel::headerDataChanged);
+    auto sections = [&](Qt::Orientation orientation) {
+        QList<QPair<int, int>> ranges;
+        for (const QList<QVariant>& call : told)
+            if (call.at(0).value<Qt::Orientation>() == orientation)
+                ranges << qMakePair(call.at(1).toInt(), call.at(2).toInt());
+        told.clear();
+        return ranges;
+    };
+
+    // Titles: the changed ones, in one notice; none when nothing changed.
+    grid_->ColumnByField("二运")->Title = "二运(现在)";
+    grid_->ColumnByField("四运")->Title = "四运(现在)";
+    grid_->RefreshTitles();
+    const QList<QPair<int, int>> both{
+        {grid_->ColumnByField("二运")->Index, grid_->ColumnByField("四运")->Index}};
+    QCOMPARE(sections(Qt::Horizontal), both);
+    QCOMPARE(model->headerData(grid_->ColumnByField("四运")->Index, Qt::Horizontal).toString(),
+             QString("四运(现在)"));
+    grid_->RefreshTitles();
+    QVERIFY(sections(Qt::Horizontal).isEmpty());
+    grid_->ColumnByField("四运")->Title = "四运";
+    grid_->RefreshTitles();
+    const int fourth = grid_->ColumnByField("四运")->Index;
+    QCOMPARE(sections(Qt::Horizontal), (QList<QPair<int, int>>{{fourth, fourth}}));
+
+    // The indicator: the row that loses the mark and the row that gains it.
+    query_->SetRecNo(2);
+    QCOMPARE(sections(Qt::Vertical), (QList<QPair<int, int>>{{0, 0}, {2, 2}}));
+    // A new snapshot stands on its first row again.
+    query_->Open(query_->SQL.join('\n'), {});
+    QCOMPARE(sections(Qt::Vertical), (QList<QPair<int, int>>{{2, 2}, {0, 0}}));
+    for (int row = 0; row < 4; ++row)
+        QCOMPARE(model->headerData(row, Qt::Vertical).toString().isEmpty(), row != 0);
+}
+
 void TestDBGrid::oneRefreshPerSnapshot() {
     QHeaderView* header = grid_->horizontalHeader();
     header->moveSection(header->visualIndex(grid_->ColumnByField("终运")->Index), 0);
