@@ -1,5 +1,7 @@
 #include "Floor.h"
 
+#include "MAIN_Statements.h"
+
 #include <cstdio>
 #include <sqlite3.h>
 #include <stdexcept>
@@ -23,20 +25,8 @@ const char* const UpdateTexts[11] = {
     "update qi set 终气 = :text where 属性 = '公历'",
 };
 
-const char* const YunGridText = "select * from ("
-                                "select * from yun where 属性 = '公历' "
-                                "union select * from yun where 属性 = '交司' "
-                                "union select * from yun where 年干 = :gan "
-                                "union select * from yun where 属性 = '分析'"
-                                ") as t order by t.[order]";
-const char* const QiGridText = "select * from ("
-                               "select * from Qi where 属性 = '公历' "
-                               "union select * from Qi where 属性 = '交司' "
-                               "union select * from Qi where 属性 = '司天在泉' "
-                               "union select * from Qi where 属性 = '主气' "
-                               "union select * from Qi where 属性 = '客气' and 年支 = :zhi1 "
-                               "union select * from Qi where 属性 = '分析' and 年支 = :zhi2"
-                               ") as t order by t.[order]";
+const char* const YunGridText = statements::YunGrid;
+const char* const QiGridText = statements::QiGrid;
 
 // Days since 1970-01-01 of a civil date and back (Howard Hinnant's
 // algorithms), for the offsets of the movement steps.

@@ -1,6 +1,7 @@
 // Year selection and the year set-up.
 
 #include "MAIN.h"
+#include "MAIN_Statements.h"
 
 #include "platform/DateFormats.h"
 
@@ -141,22 +142,6 @@ void TfrmMain::ShowYear(int Year) {
     ZaiQuan = ADOQuery1->FieldByName("终气").AsString();
     summary.Add("在泉:" + ZaiQuan);
 
-    // Unions remove rows that two conditions select.
-    ADOQuery1->Open("select * from ("
-                    "select * from yun where 属性 = '公历' "
-                    "union select * from yun where 属性 = '交司' "
-                    "union select * from yun where 年干 = :gan "
-                    "union select * from yun where 属性 = '分析'"
-                    ") as t order by t.[order]",
-                    {{":gan", NianGan}});
-
-    ADOQuery2->Open("select * from ("
-                    "select * from Qi where 属性 = '公历' "
-                    "union select * from Qi where 属性 = '交司' "
-                    "union select * from Qi where 属性 = '司天在泉' "
-                    "union select * from Qi where 属性 = '主气' "
-                    "union select * from Qi where 属性 = '客气' and 年支 = :zhi1 "
-                    "union select * from Qi where 属性 = '分析' and 年支 = :zhi2"
-                    ") as t order by t.[order]",
-                    {{":zhi1", NianZhi}, {":zhi2", NianZhi}});
+    ADOQuery1->Open(statements::YunGrid, {{":gan", NianGan}});
+    ADOQuery2->Open(statements::QiGrid, {{":zhi1", NianZhi}, {":zhi2", NianZhi}});
 }
