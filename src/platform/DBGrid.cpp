@@ -225,11 +225,9 @@ TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent) {
     titles->viewport()->installEventFilter(this);
     indicator->viewport()->installEventFilter(this);
     // The corner above the indicator belongs to the title row.
-    for (QAbstractButton* corner :
-         findChildren<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly)) {
-        corner->installEventFilter(this);
-        corner_ = corner;
-    }
+    corner_ = findChild<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly);
+    if (corner_)
+        corner_->installEventFilter(this);
 
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {

@@ -364,19 +364,19 @@ bool TADOConnection::Connected() const {
 
 PreparedStatement& TADOConnection::Prepared(const QString& text, bool* fresh) {
     Open();
-    const auto found = statements_.constFind(text);
+    const auto found = statements_.find(text);
     if (fresh)
-        *fresh = found == statements_.constEnd();
-    if (found != statements_.constEnd())
-        return **found;
-    auto statement = std::make_shared<PreparedStatement>(handle_, text);
+        *fresh = found == statements_.end();
+    if (found != statements_.end())
+        return *found->second;
+    auto statement = std::make_unique<PreparedStatement>(handle_, text);
     PreparedStatement& kept = *statement;
-    statements_.insert(text, std::move(statement));
+    statements_.emplace(text, std::move(statement));
     return kept;
 }
 
 void TADOConnection::Forget(const QString& text) {
-    statements_.remove(text);
+    statements_.erase(text);
 }
 
 void TADOConnection::DropStatements() noexcept {

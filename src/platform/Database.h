@@ -3,7 +3,6 @@
 // whole result of its last statement as a static snapshot and stands on one
 // row of it; fields are read from that row by name.
 
-#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QSqlDatabase>
@@ -12,6 +11,7 @@
 #include <QVariant>
 #include <initializer_list>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -68,7 +68,8 @@ private:
     QString sqlName_; // unique QSqlDatabase connection name
     QSqlDatabase db_;
     sqlite3* handle_ = nullptr; // the engine's connection while connected
-    QHash<QString, std::shared_ptr<PreparedStatement>> statements_;
+    // Owned here; dropped before the connection closes.
+    std::unordered_map<QString, std::unique_ptr<PreparedStatement>> statements_;
 };
 
 // One field of a query object's current row.
