@@ -5,14 +5,15 @@
 
 TfrmMSG* frmMSG = nullptr;
 
-TfrmMSG::TfrmMSG(QWidget* parent) : platform::TForm(parent), ui(std::make_unique<Ui::TfrmMSG>()) {
-    ui->setupUi(this);
+TfrmMSG::TfrmMSG(QWidget* parent)
+    : platform::TForm(parent), ui(std::make_unique<Ui::TfrmMSG>()), Panel1(this, &ui->Panel1),
+      Button1(this, &ui->Button1), Memo1(this, &ui->Memo1) {
     Position = TPosition::poDesktopCenter;
-    Panel1 = ui->Panel1;
-    Button1 = ui->Button1;
-    Memo1 = ui->Memo1;
-    connect(Button1, &QPushButton::clicked, this,
-            [this] { platform::Guard([this] { Button1Click(Button1); }); });
+    BuildWhenFirstNeeded([this] {
+        ui->setupUi(this);
+        connect(ui->Button1, &QPushButton::clicked, this,
+                [this] { platform::Guard([this] { Button1Click(ui->Button1); }); });
+    });
 }
 
 TfrmMSG::~TfrmMSG() = default;

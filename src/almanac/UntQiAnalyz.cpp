@@ -5,28 +5,19 @@
 TfrmQiAnalyz* frmQiAnalyz = nullptr;
 
 TfrmQiAnalyz::TfrmQiAnalyz(QWidget* parent)
-    : platform::TForm(parent), ui(std::make_unique<Ui::TfrmQiAnalyz>()) {
-    ui->setupUi(this);
+    : platform::TForm(parent), ui(std::make_unique<Ui::TfrmQiAnalyz>()), Label1(this, &ui->Label1),
+      Edit1(this, &ui->Edit1), PageControl1(this, &ui->PageControl1),
+      TabSheet1(this, &ui->TabSheet1), Label2(this, &ui->Label2), Memo1(this, &ui->Memo1),
+      Label3(this, &ui->Label3), Memo2(this, &ui->Memo2), TabSheet2(this, &ui->TabSheet2),
+      Label4(this, &ui->Label4), Memo3(this, &ui->Memo3), Label5(this, &ui->Label5),
+      Memo4(this, &ui->Memo4), TabSheet3(this, &ui->TabSheet3), Label6(this, &ui->Label6),
+      Memo5(this, &ui->Memo5) {
     move(192, 107); // the stored place, kept until the user moves the window
-
-    Label1 = ui->Label1;
-    Edit1 = ui->Edit1;
-    PageControl1 = ui->PageControl1;
-    TabSheet1 = ui->TabSheet1;
-    Label2 = ui->Label2;
-    Memo1 = ui->Memo1;
-    Label3 = ui->Label3;
-    Memo2 = ui->Memo2;
-    TabSheet2 = ui->TabSheet2;
-    Label4 = ui->Label4;
-    Memo3 = ui->Memo3;
-    Label5 = ui->Label5;
-    Memo4 = ui->Memo4;
-    TabSheet3 = ui->TabSheet3;
-    Label6 = ui->Label6;
-    Memo5 = ui->Memo5;
-
-    SizeToCaptionsAtFirstShowing({Label1, Label2, Label3, Label4, Label5, Label6});
+    BuildWhenFirstNeeded([this] {
+        ui->setupUi(this);
+        SizeToCaptionsAtFirstShowing(
+            {ui->Label1, ui->Label2, ui->Label3, ui->Label4, ui->Label5, ui->Label6});
+    });
 }
 
 TfrmQiAnalyz::~TfrmQiAnalyz() = default;

@@ -19,30 +19,30 @@ class TfrmQiAnalyz;
 
 class TfrmQiAnalyz : public platform::TForm {
     Q_OBJECT
+    // First: the controls below refer into it.
+    std::unique_ptr<Ui::TfrmQiAnalyz> ui;
+
 public:
     explicit TfrmQiAnalyz(QWidget* parent = nullptr);
     ~TfrmQiAnalyz() override;
 
     // Controls of the stored layout.
-    QLabel* Label1;
-    QLineEdit* Edit1;
-    QTabWidget* PageControl1;
-    QWidget* TabSheet1;
-    QLabel* Label2;
-    QPlainTextEdit* Memo1;
-    QLabel* Label3;
-    QPlainTextEdit* Memo2;
-    QWidget* TabSheet2;
-    QLabel* Label4;
-    QPlainTextEdit* Memo3;
-    QLabel* Label5;
-    QPlainTextEdit* Memo4;
-    QWidget* TabSheet3;
-    QLabel* Label6;
-    QPlainTextEdit* Memo5;
-
-private:
-    std::unique_ptr<Ui::TfrmQiAnalyz> ui;
+    platform::TControl<QLabel> Label1;
+    platform::TControl<QLineEdit> Edit1;
+    platform::TControl<QTabWidget> PageControl1;
+    platform::TControl<QWidget> TabSheet1;
+    platform::TControl<QLabel> Label2;
+    platform::TControl<QPlainTextEdit> Memo1;
+    platform::TControl<QLabel> Label3;
+    platform::TControl<QPlainTextEdit> Memo2;
+    platform::TControl<QWidget> TabSheet2;
+    platform::TControl<QLabel> Label4;
+    platform::TControl<QPlainTextEdit> Memo3;
+    platform::TControl<QLabel> Label5;
+    platform::TControl<QPlainTextEdit> Memo4;
+    platform::TControl<QWidget> TabSheet3;
+    platform::TControl<QLabel> Label6;
+    platform::TControl<QPlainTextEdit> Memo5;
 };
 
 extern TfrmQiAnalyz* frmQiAnalyz;

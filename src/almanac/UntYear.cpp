@@ -22,53 +22,33 @@ QString BalancedQiNote() {
 } // namespace
 
 TfrmYear::TfrmYear(QWidget* parent)
-    : platform::TForm(parent), ui(std::make_unique<Ui::TfrmYear>()) {
-    ui->setupUi(this);
+    : platform::TForm(parent), ui(std::make_unique<Ui::TfrmYear>()), Edit1(this, &ui->Edit1),
+      Edit2(this, &ui->Edit2), Label2(this, &ui->Label2), Memo1(this, &ui->Memo1),
+      Label3(this, &ui->Label3), Edit3(this, &ui->Edit3), PageControl1(this, &ui->PageControl1),
+      TabSheet1(this, &ui->TabSheet1), TabSheet2(this, &ui->TabSheet2),
+      TabSheet3(this, &ui->TabSheet3), PageControl2(this, &ui->PageControl2),
+      TabSheet4(this, &ui->TabSheet4), TabSheet5(this, &ui->TabSheet5),
+      TabSheet6(this, &ui->TabSheet6), TabSheet7(this, &ui->TabSheet7), Memo2(this, &ui->Memo2),
+      Memo3(this, &ui->Memo3), Memo4(this, &ui->Memo4), Memo5(this, &ui->Memo5),
+      Label4(this, &ui->Label4), Memo6(this, &ui->Memo6), Label5(this, &ui->Label5),
+      Memo7(this, &ui->Memo7), Label6(this, &ui->Label6), Memo8(this, &ui->Memo8),
+      Label7(this, &ui->Label7), Memo9(this, &ui->Memo9), Label8(this, &ui->Label8),
+      Memo10(this, &ui->Memo10), Label9(this, &ui->Label9), Memo11(this, &ui->Memo11),
+      Edit4(this, &ui->Edit4), Button1(this, &ui->Button1) {
     move(192, 107); // the stored place, kept until the user moves the window
+    BuildWhenFirstNeeded([this] {
+        ui->setupUi(this);
+        SizeToCaptionsAtFirstShowing({ui->Label2, ui->Label3, ui->Label4, ui->Label5, ui->Label6,
+                                      ui->Label7, ui->Label8, ui->Label9});
 
-    Edit1 = ui->Edit1;
-    Edit2 = ui->Edit2;
-    Label2 = ui->Label2;
-    Memo1 = ui->Memo1;
-    Label3 = ui->Label3;
-    Edit3 = ui->Edit3;
-    PageControl1 = ui->PageControl1;
-    TabSheet1 = ui->TabSheet1;
-    TabSheet2 = ui->TabSheet2;
-    TabSheet3 = ui->TabSheet3;
-    PageControl2 = ui->PageControl2;
-    TabSheet4 = ui->TabSheet4;
-    TabSheet5 = ui->TabSheet5;
-    TabSheet6 = ui->TabSheet6;
-    TabSheet7 = ui->TabSheet7;
-    Memo2 = ui->Memo2;
-    Memo3 = ui->Memo3;
-    Memo4 = ui->Memo4;
-    Memo5 = ui->Memo5;
-    Label4 = ui->Label4;
-    Memo6 = ui->Memo6;
-    Label5 = ui->Label5;
-    Memo7 = ui->Memo7;
-    Label6 = ui->Label6;
-    Memo8 = ui->Memo8;
-    Label7 = ui->Label7;
-    Memo9 = ui->Memo9;
-    Label8 = ui->Label8;
-    Memo10 = ui->Memo10;
-    Label9 = ui->Label9;
-    Memo11 = ui->Memo11;
-    Edit4 = ui->Edit4;
-    Button1 = ui->Button1;
+        // Edit4 reads as a label: no frame, the window's own colour behind it.
+        QPalette palette = ui->Edit4->palette();
+        palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+        ui->Edit4->setPalette(palette);
 
-    SizeToCaptionsAtFirstShowing({Label2, Label3, Label4, Label5, Label6, Label7, Label8, Label9});
-
-    // Edit4 reads as a label: no frame, the window's own colour behind it.
-    QPalette palette = Edit4->palette();
-    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
-    Edit4->setPalette(palette);
-
-    connect(Button1, &QPushButton::clicked, this,
-            [this] { platform::Guard([this] { Button1Click(Button1); }); });
+        connect(ui->Button1, &QPushButton::clicked, this,
+                [this] { platform::Guard([this] { Button1Click(ui->Button1); }); });
+    });
 }
 
 TfrmYear::~TfrmYear() = default;

@@ -25,42 +25,33 @@ QPixmap AboutPicture() {
 } // namespace
 
 TAboutBox::TAboutBox(QWidget* parent)
-    : platform::TForm(parent), ui(std::make_unique<Ui::TAboutBox>()) {
+    : platform::TForm(parent), ui(std::make_unique<Ui::TAboutBox>()), Panel1(this, &ui->Panel1),
+      ProgramIcon(this, &ui->ProgramIcon), ProductName(this, &ui->ProductName),
+      Version(this, &ui->Version), Copyright(this, &ui->Copyright), OKButton(this, &ui->OKButton),
+      Label1(this, &ui->Label1), Label2(this, &ui->Label2), Label3(this, &ui->Label3),
+      Label4(this, &ui->Label4), Label5(this, &ui->Label5), Label6(this, &ui->Label6),
+      Label7(this, &ui->Label7), Label8(this, &ui->Label8), Label9(this, &ui->Label9),
+      Label10(this, &ui->Label10), Label11(this, &ui->Label11) {
     // The resource lives in a static library; naming it keeps it linked in.
     Q_INIT_RESOURCE(about);
-    ui->setupUi(this);
     Position = TPosition::poScreenCenter;
     // A dialog frame: fixed size, close box only.
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(size());
+    BuildWhenFirstNeeded([this] {
+        ui->setupUi(this);
+        setFixedSize(size());
 
-    Panel1 = ui->Panel1;
-    ProgramIcon = ui->ProgramIcon;
-    ProductName = ui->ProductName;
-    Version = ui->Version;
-    Copyright = ui->Copyright;
-    OKButton = ui->OKButton;
-    Label1 = ui->Label1;
-    Label2 = ui->Label2;
-    Label3 = ui->Label3;
-    Label4 = ui->Label4;
-    Label5 = ui->Label5;
-    Label6 = ui->Label6;
-    Label7 = ui->Label7;
-    Label8 = ui->Label8;
-    Label9 = ui->Label9;
-    Label10 = ui->Label10;
-    Label11 = ui->Label11;
+        const auto labels = {ui->ProductName, ui->Version, ui->Copyright, ui->Label1, ui->Label2,
+                             ui->Label3,      ui->Label4,  ui->Label5,    ui->Label6, ui->Label7,
+                             ui->Label8,      ui->Label9,  ui->Label10,   ui->Label11};
+        for (QLabel* label : labels)
+            label->setTextFormat(Qt::PlainText); // texts such as "<...>" are words, not markup
+        SizeToCaptionsAtFirstShowing(labels);
+        ui->ProgramIcon->setPixmap(AboutPicture());
 
-    const auto labels = {ProductName, Version, Copyright, Label1, Label2, Label3,  Label4,
-                         Label5,      Label6,  Label7,    Label8, Label9, Label10, Label11};
-    for (QLabel* label : labels)
-        label->setTextFormat(Qt::PlainText); // texts such as "<...>" are words, not markup
-    SizeToCaptionsAtFirstShowing(labels);
-    ProgramIcon->setPixmap(AboutPicture());
-
-    connect(OKButton, &QPushButton::clicked, this,
-            [this] { platform::Guard([this] { OKButtonClick(OKButton); }); });
+        connect(ui->OKButton, &QPushButton::clicked, this,
+                [this] { platform::Guard([this] { OKButtonClick(ui->OKButton); }); });
+    });
 }
 
 TAboutBox::~TAboutBox() = default;

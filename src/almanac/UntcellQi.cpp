@@ -5,25 +5,17 @@
 TfrmcellQi* frmcellQi = nullptr;
 
 TfrmcellQi::TfrmcellQi(QWidget* parent)
-    : platform::TForm(parent), ui(std::make_unique<Ui::TfrmcellQi>()) {
-    ui->setupUi(this);
+    : platform::TForm(parent), ui(std::make_unique<Ui::TfrmcellQi>()), Label1(this, &ui->Label1),
+      Edit1(this, &ui->Edit1), PageControl1(this, &ui->PageControl1),
+      TabSheet1(this, &ui->TabSheet1), Label2(this, &ui->Label2), Memo1(this, &ui->Memo1),
+      Label3(this, &ui->Label3), Memo2(this, &ui->Memo2), TabSheet2(this, &ui->TabSheet2),
+      Label4(this, &ui->Label4), Memo3(this, &ui->Memo3), Label5(this, &ui->Label5),
+      Memo4(this, &ui->Memo4) {
     move(192, 107); // the stored place, kept until the user moves the window
-
-    Label1 = ui->Label1;
-    Edit1 = ui->Edit1;
-    PageControl1 = ui->PageControl1;
-    TabSheet1 = ui->TabSheet1;
-    Label2 = ui->Label2;
-    Memo1 = ui->Memo1;
-    Label3 = ui->Label3;
-    Memo2 = ui->Memo2;
-    TabSheet2 = ui->TabSheet2;
-    Label4 = ui->Label4;
-    Memo3 = ui->Memo3;
-    Label5 = ui->Label5;
-    Memo4 = ui->Memo4;
-
-    SizeToCaptionsAtFirstShowing({Label1, Label2, Label3, Label4, Label5});
+    BuildWhenFirstNeeded([this] {
+        ui->setupUi(this);
+        SizeToCaptionsAtFirstShowing({ui->Label1, ui->Label2, ui->Label3, ui->Label4, ui->Label5});
+    });
 }
 
 TfrmcellQi::~TfrmcellQi() = default;

@@ -5,23 +5,16 @@
 TfrmcellYun* frmcellYun = nullptr;
 
 TfrmcellYun::TfrmcellYun(QWidget* parent)
-    : platform::TForm(parent), ui(std::make_unique<Ui::TfrmcellYun>()) {
-    ui->setupUi(this);
+    : platform::TForm(parent), ui(std::make_unique<Ui::TfrmcellYun>()), Label1(this, &ui->Label1),
+      Edit1(this, &ui->Edit1), PageControl1(this, &ui->PageControl1),
+      TabSheet1(this, &ui->TabSheet1), Memo1(this, &ui->Memo1), TabSheet2(this, &ui->TabSheet2),
+      Memo2(this, &ui->Memo2), TabSheet3(this, &ui->TabSheet3), Memo3(this, &ui->Memo3),
+      TabSheet4(this, &ui->TabSheet4), Memo4(this, &ui->Memo4) {
     move(192, 107); // the stored place, kept until the user moves the window
-
-    Label1 = ui->Label1;
-    Edit1 = ui->Edit1;
-    PageControl1 = ui->PageControl1;
-    TabSheet1 = ui->TabSheet1;
-    Memo1 = ui->Memo1;
-    TabSheet2 = ui->TabSheet2;
-    Memo2 = ui->Memo2;
-    TabSheet3 = ui->TabSheet3;
-    Memo3 = ui->Memo3;
-    TabSheet4 = ui->TabSheet4;
-    Memo4 = ui->Memo4;
-
-    SizeToCaptionsAtFirstShowing({Label1});
+    BuildWhenFirstNeeded([this] {
+        ui->setupUi(this);
+        SizeToCaptionsAtFirstShowing({ui->Label1});
+    });
 }
 
 TfrmcellYun::~TfrmcellYun() = default;

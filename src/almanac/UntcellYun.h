@@ -18,25 +18,25 @@ class TfrmcellYun;
 
 class TfrmcellYun : public platform::TForm {
     Q_OBJECT
+    // First: the controls below refer into it.
+    std::unique_ptr<Ui::TfrmcellYun> ui;
+
 public:
     explicit TfrmcellYun(QWidget* parent = nullptr);
     ~TfrmcellYun() override;
 
     // Controls of the stored layout.
-    QLabel* Label1;
-    QLineEdit* Edit1;
-    QTabWidget* PageControl1;
-    QWidget* TabSheet1;
-    QPlainTextEdit* Memo1;
-    QWidget* TabSheet2;
-    QPlainTextEdit* Memo2;
-    QWidget* TabSheet3;
-    QPlainTextEdit* Memo3;
-    QWidget* TabSheet4;
-    QPlainTextEdit* Memo4;
-
-private:
-    std::unique_ptr<Ui::TfrmcellYun> ui;
+    platform::TControl<QLabel> Label1;
+    platform::TControl<QLineEdit> Edit1;
+    platform::TControl<QTabWidget> PageControl1;
+    platform::TControl<QWidget> TabSheet1;
+    platform::TControl<QPlainTextEdit> Memo1;
+    platform::TControl<QWidget> TabSheet2;
+    platform::TControl<QPlainTextEdit> Memo2;
+    platform::TControl<QWidget> TabSheet3;
+    platform::TControl<QPlainTextEdit> Memo3;
+    platform::TControl<QWidget> TabSheet4;
+    platform::TControl<QPlainTextEdit> Memo4;
 };
 
 extern TfrmcellYun* frmcellYun;

@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QStyle>
+#include <utility>
 
 namespace platform {
 
@@ -26,6 +27,27 @@ void TForm::Show() {
 void TForm::SizeToCaptionsAtFirstShowing(std::initializer_list<QLabel*> labels) {
     for (QLabel* label : labels)
         captionSized_.emplace_back(label);
+}
+
+void TForm::BuildWhenFirstNeeded(std::function<void()> build) {
+    build_ = std::move(build);
+}
+
+void TForm::EnsureBuilt() {
+    if (!build_)
+        return;
+    // Taken out first: the build reaches its own controls.
+    const std::function<void()> build = std::move(build_);
+    build_ = nullptr;
+    build();
+}
+
+void TForm::setVisible(bool visible) {
+    // Before any showing step, so the window is sized and placed with its
+    // controls in it.
+    if (visible)
+        EnsureBuilt();
+    QWidget::setVisible(visible);
 }
 
 void TForm::showEvent(QShowEvent* event) {

@@ -84,7 +84,7 @@ QString CellLine(const QWidget* window) {
     return window->findChild<QLineEdit*>("Edit1")->text();
 }
 
-QList<QWidget*> Windows() {
+QList<platform::TForm*> Windows() {
     return {frmcellYun, frmcellQi, frmQiAnalyz};
 }
 
@@ -133,8 +133,9 @@ private slots:
             {"六气分析的当前单元格的分析", {"客主分析", "治则治法", "运气合治"}}};
         const QList<QRect> pageControls{{24, 64, 609, 313}, {24, 64, 609, 337}, {24, 56, 609, 369}};
         for (int i = 0; i < 3; ++i) {
-            QWidget* window = Windows()[i];
+            platform::TForm* window = Windows()[i];
             QVERIFY(!window->isVisible());
+            window->EnsureBuilt(); // as when first needed
             QCOMPARE(window->windowTitle(), expected[i].first);
             QCOMPARE(window->pos(), QPoint(192, 107));
             QCOMPARE(window->size(), QSize(688, 453));

@@ -468,7 +468,7 @@ private slots:
         QCOMPARE(g->ColumnByField(field)->Width, widthBefore);
         QWidget* window = grid == 1 ? static_cast<QWidget*>(frmcellYun) : frmcellQi;
         QVERIFY(window->isVisible());
-        auto* edit = grid == 1 ? frmcellYun->Edit1 : frmcellQi->Edit1;
+        QLineEdit* edit = grid == 1 ? frmcellYun->Edit1 : frmcellQi->Edit1;
         QCOMPARE(edit->text(), QString("%1的%2:%3").arg(rowKind, field, text));
         window->hide();
     }

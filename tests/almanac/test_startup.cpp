@@ -43,17 +43,19 @@ private slots:
         fixture::StartedProgram program(At(2024, 3, 1));
         QVERIFY2(scope->boxes.Boxes().empty(), qPrintable(scope->boxes.Texts().join(" | ")));
 
-        const QList<QPair<QWidget*, QString>> windows{{frmMain, "ORVEN(TARVON)V4.1    "},
-                                                      {frmMSG, "显示文本窗口"},
-                                                      {frmYear, "全年运气分析"},
-                                                      {frmcellYun, "五运当前单元格的分析"},
-                                                      {frmcellQi, "六气当前单元格的分析"},
-                                                      {AboutBox, "About"},
-                                                      {frmQiAnalyz, "六气分析的当前单元格的分析"}};
+        const QList<QPair<platform::TForm*, QString>> windows{
+            {frmMain, "ORVEN(TARVON)V4.1    "},
+            {frmMSG, "显示文本窗口"},
+            {frmYear, "全年运气分析"},
+            {frmcellYun, "五运当前单元格的分析"},
+            {frmcellQi, "六气当前单元格的分析"},
+            {AboutBox, "About"},
+            {frmQiAnalyz, "六气分析的当前单元格的分析"}};
         for (const auto& [window, caption] : windows) {
             QVERIFY(window);
-            QVERIFY(window->windowTitle().startsWith(caption));
             QCOMPARE(window->isVisible(), window == frmMain);
+            window->EnsureBuilt(); // a hidden window's controls, as when first needed
+            QVERIFY(window->windowTitle().startsWith(caption));
             // Every push button is the platform's, which runs on Enter too.
             for (QPushButton* button : window->findChildren<QPushButton*>())
                 QVERIFY2(qobject_cast<platform::TButton*>(button),

@@ -114,6 +114,7 @@ private slots:
         WriteDatabase();
         fixture::StartedProgram program(At(2024, 3, 1));
         QVERIFY(!frmYear->isVisible());
+        frmYear->EnsureBuilt(); // as when first needed
         QCOMPARE(frmYear->size(), QSize(688, 453));
         const struct {
             QWidget* control;
