@@ -6,6 +6,7 @@
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QFocusEvent>
+#include <QHash>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPaintEngine>
@@ -173,6 +174,40 @@ private:
     int shownIndicator_ = -1;
 };
 
+// A header measures every section again whenever any of its texts changes
+// (a title at each year set-up, the indicator at each record move), each
+// measurement laying the text out anew. A section's measure depends on its
+// text only (no icons, fonts or sort marks of its own), so each distinct
+// text is measured once until the header's font or style changes.
+class MeasuredOnceHeader : public QHeaderView {
+public:
+    using QHeaderView::QHeaderView;
+
+protected:
+    QSize sectionSizeFromContents(int logicalIndex) const override {
+        const QString text =
+            model() ? model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString()
+                    : QString();
+        if (const auto known = sizes_.constFind(text); known != sizes_.cend())
+            return *known;
+        const QSize size = QHeaderView::sectionSizeFromContents(logicalIndex);
+        if (sizes_.size() >= kMaxMeasuredTexts) // the titles of many years
+            sizes_.clear();
+        sizes_.insert(text, size);
+        return size;
+    }
+
+    void changeEvent(QEvent* event) override {
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+            sizes_.clear();
+        QHeaderView::changeEvent(event);
+    }
+
+private:
+    static constexpr qsizetype kMaxMeasuredTexts = 512;
+    mutable QHash<QString, QSize> sizes_;
+};
+
 class GridDelegate : public QStyledItemDelegate {
 public:
     explicit GridDelegate(TDBGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
@@ -188,6 +223,8 @@ private:
 };
 
 TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent) {
+    setHorizontalHeader(new MeasuredOnceHeader(Qt::Horizontal, this));
+    setVerticalHeader(new MeasuredOnceHeader(Qt::Vertical, this));
     model_ = new GridModel(this);
     setModel(model_);
     setItemDelegate(new GridDelegate(this));
@@ -446,7 +483,10 @@ void TDBGrid::DefaultDrawColumnCell(const QRect& rect, int dataCol, TColumn* col
     painter->save();
     painter->setClipRect(rect);
     painter->setPen(Canvas.FontColor);
-    painter->setFont(font());
+    // Only when it differs: each setting makes a new font for the device,
+    // which looks its glyph engine up anew.
+    if (painter->font() != font())
+        painter->setFont(font());
     const QString shown = painter->fontMetrics().elidedText(text, Qt::ElideRight, area.width());
     painter->drawText(area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
     painter->restore();
