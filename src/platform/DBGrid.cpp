@@ -1,5 +1,6 @@
 #include "DBGrid.h"
 
+#include "CellText.h"
 #include "Errors.h"
 
 #include <QAbstractButton>
@@ -487,8 +488,7 @@ void TDBGrid::DefaultDrawColumnCell(const QRect& rect, int dataCol, TColumn* col
     // which looks its glyph engine up anew.
     if (painter->font() != font())
         painter->setFont(font());
-    const QString shown = painter->fontMetrics().elidedText(text, Qt::ElideRight, area.width());
-    painter->drawText(area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+    DrawCellText(painter, area, text);
     painter->restore();
 }
 
