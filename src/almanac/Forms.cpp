@@ -41,10 +41,12 @@ void DestroyForms() {
 // captions. Given in pixels, as the layouts are.
 //
 // Unhinted: the font carries no hints of its own, so hinting means FreeType's
-// auto-hinter, which at this size moves strokes by a fraction of a pixel and
-// costs more per character than shaping and drawing it together (a window
-// such as the main one shows two hundred distinct characters). Advances and
-// line heights are the same either way, so no layout changes.
+// auto-hinter, which costs more per character than shaping and drawing it
+// together (the main window alone shows two hundred distinct characters).
+// What it buys at this size is horizontal strokes snapped to whole pixels;
+// unhinted they are a shade softer. Unhinted text also measures by the
+// font's design on every desktop, whatever hinting the desktop asks for, so
+// the captions fit the layouts everywhere as they do here.
 QFont ProgramFont() {
     QFont font(QStringLiteral("WenQuanYi Micro Hei"));
     font.setPixelSize(11);

@@ -1,5 +1,6 @@
 #include "CellText.h"
 
+#include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QRect>
@@ -13,12 +14,18 @@ namespace {
 constexpr int kFlags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
 
 // Characters that the painter's text drawing rewrites before it lays the text
-// out (line breaks, tabs, length variants): such texts take its own path.
+// out or that end its line (line breaks, tabs, length variants): such texts
+// take its own path.
 bool RewrittenWhenDrawn(const QString& text) {
     for (const QChar c : text)
-        if (c == u'\n' || c == u'\r' || c == u'\t' || c == QChar(0x9c))
+        if (c == u'\n' || c == u'\r' || c == u'\t' || c == QChar(0x9c) || c == QChar::LineSeparator)
             return true;
     return false;
+}
+
+// Decorations the painter's path draws after all glyphs, not piece by piece.
+bool Decorated(const QFont& font) {
+    return font.underline() || font.overline() || font.strikeOut();
 }
 
 void DrawElided(QPainter* painter, const QRect& area, const QString& text) {
@@ -30,7 +37,7 @@ void DrawElided(QPainter* painter, const QRect& area, const QString& text) {
 
 void DrawCellText(QPainter* painter, const QRect& area, const QString& text) {
     // A right-to-left painter turns the left alignment into a right one.
-    if (text.isEmpty() || RewrittenWhenDrawn(text) ||
+    if (text.isEmpty() || RewrittenWhenDrawn(text) || Decorated(painter->font()) ||
         painter->layoutDirection() != Qt::LeftToRight) {
         DrawElided(painter, area, text);
         return;
@@ -50,11 +57,12 @@ void DrawCellText(QPainter* painter, const QRect& area, const QString& text) {
     line.setPosition(QPointF(0, 0));
     layout.endLayout();
     // What does not fit is elided first, as before.
-    if (layout.lineCount() != 1 || line.horizontalAdvance() > area.width()) {
+    if (line.textLength() != text.size() || line.horizontalAdvance() > area.width()) {
         DrawElided(painter, area, text);
         return;
     }
-    const qreal height = line.height();
+    // Centred on the line's exact height (QTextLine::height() rounds it up).
+    const qreal height = line.ascent() + line.descent();
     const QRectF bounds(area.x(), area.y() + (area.height() - height) / 2, line.naturalTextWidth(),
                         height);
     const bool clip = !QRectF(area).contains(bounds);

@@ -179,34 +179,40 @@ private:
 // (a title at each year set-up, the indicator at each record move), each
 // measurement laying the text out anew. A section's measure depends on its
 // text only (no icons, fonts or sort marks of its own), so each distinct
-// text is measured once until the header's font or style changes.
+// text is measured once for the header's font and style. They are compared
+// at each look-up: a font change reaches the header's viewport, which
+// measures again, before the header itself.
 class MeasuredOnceHeader : public QHeaderView {
 public:
     using QHeaderView::QHeaderView;
 
 protected:
     QSize sectionSizeFromContents(int logicalIndex) const override {
+        if (measuredStyle_ != style() || measuredFont_ != font()) {
+            sizes_.clear();
+            measuredStyle_ = style();
+            measuredFont_ = font();
+        }
         const QString text =
             model() ? model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString()
                     : QString();
-        if (const auto known = sizes_.constFind(text); known != sizes_.cend())
+        // A null text measures a margin narrower than an empty one, which
+        // compares equal to it.
+        const QString key = text.isNull() ? QStringLiteral("\0") : text;
+        if (const auto known = sizes_.constFind(key); known != sizes_.cend())
             return *known;
         const QSize size = QHeaderView::sectionSizeFromContents(logicalIndex);
         if (sizes_.size() >= kMaxMeasuredTexts) // the titles of many years
             sizes_.clear();
-        sizes_.insert(text, size);
+        sizes_.insert(key, size);
         return size;
-    }
-
-    void changeEvent(QEvent* event) override {
-        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
-            sizes_.clear();
-        QHeaderView::changeEvent(event);
     }
 
 private:
     static constexpr qsizetype kMaxMeasuredTexts = 512;
     mutable QHash<QString, QSize> sizes_;
+    mutable const QStyle* measuredStyle_ = nullptr;
+    mutable QFont measuredFont_;
 };
 
 class GridDelegate : public QStyledItemDelegate {

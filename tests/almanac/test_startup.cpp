@@ -54,7 +54,9 @@ private slots:
         for (const auto& [window, caption] : windows) {
             QVERIFY(window);
             QCOMPARE(window->isVisible(), window == frmMain);
-            window->EnsureBuilt(); // a hidden window's controls, as when first needed
+            // A hidden window has no controls until they are first needed.
+            QCOMPARE(window->findChildren<QWidget*>().isEmpty(), window != frmMain);
+            window->EnsureBuilt();
             QVERIFY(window->windowTitle().startsWith(caption));
             // Every push button is the platform's, which runs on Enter too.
             for (QPushButton* button : window->findChildren<QPushButton*>())

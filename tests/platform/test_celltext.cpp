@@ -10,10 +10,6 @@
 
 namespace {
 
-struct Drawn {
-    QImage image;
-};
-
 QImage Canvas(const QSize& size) {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
@@ -46,12 +42,25 @@ QImage ByPainter(const QFont& font, const QRect& area, const QString& text,
     return image;
 }
 
-QFont CellFont(bool hinted) {
+QFont CellFont(int pixels = 11, bool hinted = false) {
     QFont font(QStringLiteral("WenQuanYi Micro Hei"));
-    font.setPixelSize(11);
+    font.setPixelSize(pixels);
     if (!hinted)
         font.setHintingPreference(QFont::PreferNoHinting);
     return font;
+}
+
+// Sizes whose lines are a fraction of a pixel high, hinted and not, and a
+// decorated font.
+QList<QFont> CellFonts() {
+    QList<QFont> fonts;
+    for (const int pixels : {9, 11, 12, 13, 15})
+        fonts << CellFont(pixels);
+    fonts << CellFont(11, true);
+    QFont underlined = CellFont();
+    underlined.setUnderline(true);
+    fonts << underlined;
+    return fonts;
 }
 
 } // namespace
@@ -77,10 +86,13 @@ private slots:
             {"too long", QStringLiteral("厥阴风木司天少阳相火在泉运气同化太乙天符"), cell},
             {"too long Latin", QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789"), cell},
             {"trailing blanks", QStringLiteral("火      "), QRect(2, 3, 40, 17)},
+            {"trailing blanks over the width", QStringLiteral("火                "),
+             QRect(2, 3, 40, 17)},
             {"blanks only over the width", QStringLiteral("                         "),
              QRect(2, 3, 40, 17)},
             {"leading blanks", QStringLiteral("   水"), cell},
             {"line break", QStringLiteral("初运\n二运"), cell},
+            {"line separator", QStringLiteral("初运\u2028二运"), cell},
             {"carriage return", QStringLiteral("初运\r\n"), cell},
             {"tab", QStringLiteral("甲\t子"), cell},
             {"ampersand", QStringLiteral("金&木"), cell},
@@ -100,16 +112,28 @@ private slots:
         QFETCH(QRect, area);
         QFETCH(bool, rightToLeft);
         const Qt::LayoutDirection direction = rightToLeft ? Qt::RightToLeft : Qt::LeftToRight;
-        for (const bool hinted : {false, true}) {
-            const QFont font = CellFont(hinted);
-            QCOMPARE(ByCellText(font, area, text, direction), ByPainter(font, area, text, direction));
+        for (const QFont& font : CellFonts())
+            QVERIFY2(ByCellText(font, area, text, direction) ==
+                         ByPainter(font, area, text, direction),
+                     qPrintable(QString::number(font.pixelSize())));
+    }
+
+    // The cases above lean on lines of fractional height: centring them on a
+    // rounded height moves the text.
+    void fontsWithFractionalLines() {
+        bool fractional = false;
+        for (const QFont& font : CellFonts()) {
+            const QFontMetricsF metrics(font);
+            const qreal height = metrics.ascent() + metrics.descent();
+            fractional = fractional || height != qRound(height);
         }
+        QVERIFY(fractional);
     }
 
     // At the edge: a text exactly as wide as its area is drawn whole, one
     // pixel narrower elided.
     void fitsToThePixel() {
-        const QFont font = CellFont(false);
+        const QFont font = CellFont();
         const QString text = QStringLiteral("2026-01-20");
         const int width = QFontMetrics(font).horizontalAdvance(text);
         for (const int w : {width - 1, width, width + 1}) {

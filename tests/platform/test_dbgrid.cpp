@@ -63,6 +63,7 @@ private slots:
     void titleBorderDragWidensTheColumn();
     void oneRefreshPerSnapshot();
     void headersAreToldOfWhatChanged();
+    void headersMeasureAsTheToolkitDoes();
     void drawingBorrowsTheRowQuietly();
     void brushColourShowsInPixels();
     void failingHandlersShowOneBox();
@@ -481,6 +482,35 @@ void TestDBGrid::headersAreToldOfWhatChanged() {
     QCOMPARE(sections(Qt::Vertical), (QList<QPair<int, int>>{{2, 2}, {0, 0}}));
     for (int row = 0; row < 4; ++row)
         QCOMPARE(model->headerData(row, Qt::Vertical).toString().isEmpty(), row != 0);
+}
+
+// The headers keep each text's measure; what they measure is still what a
+// plain header over the same model measures, across title changes, the
+// indicator's moves and font changes.
+void TestDBGrid::headersMeasureAsTheToolkitDoes() {
+    auto measuredAlike = [this](const char* step) {
+        QApplication::processEvents();
+        for (QHeaderView* header : {grid_->horizontalHeader(), grid_->verticalHeader()}) {
+            QHeaderView plain(header->orientation());
+            plain.setModel(grid_->model());
+            plain.setFont(header->font());
+            QVERIFY2(header->sizeHint() == plain.sizeHint(), step);
+        }
+    };
+    measuredAlike("at first");
+    grid_->ColumnByField("二运")->Title = "二运(现在)";
+    grid_->RefreshTitles();
+    query_->SetRecNo(2);
+    measuredAlike("a title and the indicator changed");
+    const QFont shown = grid_->font();
+    const int shownHeight = grid_->horizontalHeader()->sizeHint().height();
+    QFont larger = shown;
+    larger.setPixelSize(24);
+    grid_->setFont(larger);
+    measuredAlike("a larger font");
+    QVERIFY(grid_->horizontalHeader()->sizeHint().height() > shownHeight);
+    grid_->setFont(shown);
+    measuredAlike("the font back");
 }
 
 void TestDBGrid::oneRefreshPerSnapshot() {
