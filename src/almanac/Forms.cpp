@@ -40,9 +40,9 @@ void DestroyForms() {
 // 1.45 em, 16 pixels) would have the next control cut off the bottoms of
 // captions. Given in pixels, as the layouts are.
 //
-// Unhinted: the font carries no hints of its own, so hinting means FreeType's
-// auto-hinter, which costs more per character than shaping and drawing it
-// together (the main window alone shows two hundred distinct characters).
+// Unhinted: hinting runs FreeType's hinter on every glyph, which costs more
+// per character than shaping and drawing it together (the main window alone
+// shows two hundred distinct characters).
 // What it buys at this size is horizontal strokes snapped to whole pixels;
 // unhinted they are a shade softer. Unhinted text also measures by the
 // font's design on every desktop, whatever hinting the desktop asks for, so
