@@ -3,7 +3,6 @@
 #include "Forms.h"
 #include "MAIN.h"
 #include "Stats.h"
-#include "platform/Application.h"
 #include "platform/DateFormats.h"
 
 #include <QApplication>
@@ -66,8 +65,7 @@ int RunStartupChild(const std::string& kind) {
         // As the program's entry does, step by step.
         platform::FixDateFormats();
         FirstPaintApp app(argc, argv);
-        platform::InstallSettingsWatcher(&app);
-        QApplication::setFont(ProgramFont());
+        SetUpApplication(&app);
         CreateForms();
         app.Watched = frmMain;
         frmMain->show();

@@ -12,7 +12,6 @@
 #include "ProjectSetup.h"
 #include "Startup.h"
 #include "Stats.h"
-#include "platform/Application.h"
 #include "platform/DateFormats.h"
 
 #include <QApplication>
@@ -235,6 +234,19 @@ void ReportStorage(const Storage& s, double& ratio) {
     Ratio("years 2022-2031 / 1901-1910", last.median / first.median);
 }
 
+// The program's figure against the two windows' figures; the ratio to the
+// window with Chinese text, the target's.
+double ReportAgainstWindows(const char* program, const Summary& bare, const Summary& cjk,
+                            const Summary& programFigure, const char* unit) {
+    Line("bare window", bare, unit);
+    Line("bare window, Chinese text", cjk, unit);
+    Line(program, programFigure, unit);
+    const double ratio = programFigure.median / cjk.median;
+    Ratio("program / bare window", programFigure.median / bare.median);
+    Ratio("program / Chinese text window", ratio);
+    return ratio;
+}
+
 void MeasureLongRun(const Options& o, const std::string& dir, bool repaint) {
     if (o.longRun <= 0)
         return;
@@ -289,19 +301,11 @@ int RunBenchmark(int argc, char** argv) {
     // threads of its own.
     const StartupFigures startup = MeasureStartup(o);
     std::printf("start-up to the first paint, %d rounds, each a fresh process:\n", o.startupRounds);
-    Line("bare window", startup.bare, "ms");
-    Line("bare window, Chinese text", startup.cjk, "ms");
-    Line("program (main window, year set up)", startup.program, "ms");
-    const double startupRatio = startup.program.median / startup.cjk.median;
-    Ratio("program / bare window", startup.program.median / startup.bare.median);
-    Ratio("program / Chinese text window", startupRatio);
+    const double startupRatio = ReportAgainstWindows(
+        "program (main window, year set up)", startup.bare, startup.cjk, startup.program, "ms");
     std::printf("peak memory (maximum resident set):\n");
-    Line("bare window", startup.bareMem, "MiB");
-    Line("bare window, Chinese text", startup.cjkMem, "MiB");
-    Line("program", startup.programMem, "MiB");
-    const double memoryRatio = startup.programMem.median / startup.cjkMem.median;
-    Ratio("program / bare window", startup.programMem.median / startup.bareMem.median);
-    Ratio("program / Chinese text window", memoryRatio);
+    const double memoryRatio =
+        ReportAgainstWindows("program", startup.bareMem, startup.cjkMem, startup.programMem, "MiB");
     std::printf("\n");
     std::fflush(stdout);
 
@@ -314,8 +318,7 @@ int RunBenchmark(int argc, char** argv) {
     char name[] = "orven_bench";
     char* qtArgv[] = {name, nullptr};
     QApplication app(qtArgc, qtArgv);
-    platform::InstallSettingsWatcher(&app);
-    QApplication::setFont(ProgramFont());
+    SetUpApplication(&app);
 
     Storage disk{"disk", o.diskDir + "/program", nullptr, {}, {}, {}};
     Storage tmpfs{"tmpfs", o.tmpfsDir + "/program", nullptr, {}, {}, {}};

@@ -7,6 +7,9 @@
 #include "Untabout.h"
 #include "UntcellQi.h"
 #include "UntcellYun.h"
+#include "platform/Application.h"
+
+#include <QApplication>
 
 void CreateForms() {
     ResetAlmanacState();
@@ -32,6 +35,11 @@ void DestroyForms() {
     Destroy(frmYear);
     Destroy(frmMSG);
     Destroy(frmMain);
+}
+
+void SetUpApplication(QApplication* app) {
+    platform::InstallSettingsWatcher(app);
+    QApplication::setFont(ProgramFont());
 }
 
 // The layouts were made for MS Sans Serif at 8 points (11 pixels high), whose

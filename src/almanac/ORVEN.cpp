@@ -3,7 +3,6 @@
 
 #include "Forms.h"
 #include "MAIN.h"
-#include "platform/Application.h"
 #include "platform/DateFormats.h"
 #include "platform/Errors.h"
 
@@ -14,8 +13,7 @@ int main(int argc, char* argv[]) {
     platform::FixDateFormats();
 
     QApplication app(argc, argv);
-    platform::InstallSettingsWatcher(&app);
-    QApplication::setFont(ProgramFont());
+    SetUpApplication(&app);
 
     try {
         CreateForms();

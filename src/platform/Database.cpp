@@ -110,40 +110,6 @@ QString EngineError(sqlite3* db, const char* doing) {
     return text + driver;
 }
 
-// The text of a field as UTF-8 from the engine. Texts of one-, two- and
-// three-byte characters are decoded here, the common case, without the
-// general decoder's set-up; anything else (four-byte characters, a byte
-// order mark, invalid bytes) goes to QString::fromUtf8, so that the result
-// is always what it gives.
-QString TextFromUtf8(const char* bytes, int size) {
-    const auto* in = reinterpret_cast<const unsigned char*>(bytes);
-    if (size <= 0 || (size >= 3 && in[0] == 0xEF && in[1] == 0xBB && in[2] == 0xBF))
-        return QString::fromUtf8(bytes, size);
-    QString text(size, Qt::Uninitialized);
-    char16_t* out = reinterpret_cast<char16_t*>(text.data());
-    qsizetype n = 0;
-    for (int i = 0; i < size;) {
-        const unsigned char c = in[i];
-        if (c < 0x80) {
-            out[n++] = c;
-            i += 1;
-        } else if (c >= 0xC2 && c <= 0xDF && i + 1 < size && (in[i + 1] & 0xC0) == 0x80) {
-            out[n++] = char16_t(((c & 0x1F) << 6) | (in[i + 1] & 0x3F));
-            i += 2;
-        } else if (c >= 0xE0 && c <= 0xEF && i + 2 < size && (in[i + 1] & 0xC0) == 0x80 &&
-                   (in[i + 2] & 0xC0) == 0x80 && (c != 0xE0 || in[i + 1] >= 0xA0) &&
-                   (c != 0xED || in[i + 1] < 0xA0)) {
-            out[n++] =
-                char16_t(((c & 0x0F) << 12) | ((in[i + 1] & 0x3F) << 6) | (in[i + 2] & 0x3F));
-            i += 3;
-        } else {
-            return QString::fromUtf8(bytes, size);
-        }
-    }
-    text.truncate(n);
-    return text;
-}
-
 // A failed step: the engine's result code and its message.
 struct StepFailure {
     int code;
@@ -264,7 +230,7 @@ public:
                                        sqlite3_column_bytes(stmt_, column)));
         default: {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
-            return QVariant(TextFromUtf8(text, sqlite3_column_bytes(stmt_, column)));
+            return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(stmt_, column)));
         }
         }
     }
@@ -489,8 +455,11 @@ void TADOConnection::CommitTrans() {
 void TADOConnection::RollbackTrans() noexcept {
     if (!Connected())
         return;
-    QSqlQuery query(db_);
-    query.exec(QStringLiteral("ROLLBACK"));
+    try {
+        RunTransactionStatement(*this, QStringLiteral("ROLLBACK"));
+    } catch (...) {
+        // Nothing to undo, or the engine has undone it already.
+    }
 }
 
 void TADOConnection::Close() {

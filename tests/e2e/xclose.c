@@ -9,13 +9,10 @@
 
 /* Sends the close message and waits until the server has handled it. */
 static int send_close(xcb_connection_t* c, xcb_window_t window) {
-    xcb_atom_t protocols = atom(c, "WM_PROTOCOLS");
-    xcb_atom_t delete_window = atom(c, "WM_DELETE_WINDOW");
-    if (protocols == XCB_ATOM_NONE || delete_window == XCB_ATOM_NONE ||
-        !has_protocol(c, window, protocols, delete_window)) {
-        fprintf(stderr, "xclose: window 0x%x does not take WM_DELETE_WINDOW\n", window);
+    xcb_atom_t protocols;
+    xcb_atom_t delete_window = taken_protocol("xclose", c, window, "WM_DELETE_WINDOW", &protocols);
+    if (delete_window == XCB_ATOM_NONE)
         return 1;
-    }
 
     if (send_protocol_message("xclose", c, window, protocols, delete_window))
         return 1;

@@ -31,13 +31,10 @@ static int is_answer(const xcb_generic_event_t* e, xcb_atom_t protocols, xcb_ato
 
 static int ping(xcb_connection_t* c, xcb_window_t window, long long timeout_ms) {
     xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    xcb_atom_t protocols = atom(c, "WM_PROTOCOLS");
-    xcb_atom_t net_wm_ping = atom(c, "_NET_WM_PING");
-    if (protocols == XCB_ATOM_NONE || net_wm_ping == XCB_ATOM_NONE ||
-        !has_protocol(c, window, protocols, net_wm_ping)) {
-        fprintf(stderr, "xping: window 0x%x does not answer _NET_WM_PING\n", window);
+    xcb_atom_t protocols;
+    xcb_atom_t net_wm_ping = taken_protocol("xping", c, window, "_NET_WM_PING", &protocols);
+    if (net_wm_ping == XCB_ATOM_NONE)
         return 1;
-    }
 
     /* The answer is sent to the root window for its structure watchers. */
     uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;

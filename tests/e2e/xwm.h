@@ -34,6 +34,20 @@ static int has_protocol(xcb_connection_t* c, xcb_window_t window, xcb_atom_t pro
     return found;
 }
 
+/* The atom of a protocol that the window takes, with WM_PROTOCOLS in
+ * *protocols; XCB_ATOM_NONE after saying why when it does not take it. */
+static xcb_atom_t taken_protocol(const char* tool, xcb_connection_t* c, xcb_window_t window,
+                                 const char* name, xcb_atom_t* protocols) {
+    *protocols = atom(c, "WM_PROTOCOLS");
+    xcb_atom_t protocol = atom(c, name);
+    if (*protocols == XCB_ATOM_NONE || protocol == XCB_ATOM_NONE ||
+        !has_protocol(c, window, *protocols, protocol)) {
+        fprintf(stderr, "%s: window 0x%x does not take %s\n", tool, window, name);
+        return XCB_ATOM_NONE;
+    }
+    return protocol;
+}
+
 /* 0 and the id in *window, or 2 (a usage error) after saying why. */
 static int read_window_id(const char* tool, const char* text, xcb_window_t* window) {
     char* end = NULL;
